@@ -5,7 +5,9 @@ namespace {
 constexpr int SearchTextWindow = 4096;
 constexpr int SummaryLength = 200;
 
-bool IsTrimmable(QChar c) { return c.unicode() <= 0x20; }
+bool IsTrimmable(QChar c) {
+    return c.unicode() <= 0x20;
+}
 
 QString HashText(QByteArrayView ABytes) {
     // A fixed seed keeps signatures comparable for the whole run.

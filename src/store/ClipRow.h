@@ -16,9 +16,9 @@ struct TClipRow {
     QString image_raw_format;
     QString created_at;
     bool pinned = false;
-    QString rtf;         // RTF search text
-    QByteArray rtf_raw;  // raw "Rich Text Format" bytes
-    QString files;       // paths, each followed by CR LF
+    QString rtf;        // RTF search text
+    QByteArray rtf_raw; // raw "Rich Text Format" bytes
+    QString files;      // paths, each followed by CR LF
     QString title;
     qint64 sort_index = 0;
     int hotkey_mods = 0;

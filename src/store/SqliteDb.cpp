@@ -1,0 +1,184 @@
+#include "store/SqliteDb.h"
+
+#include <sqlite3.h>
+
+TStoreError::TStoreError(const QString& AMessage) : std::runtime_error(AMessage.toStdString()) {}
+
+// ---- TSqliteConnection ----
+
+TSqliteConnection::~TSqliteConnection() {
+    Close();
+}
+
+void TSqliteConnection::Open(const QString& APath) {
+    Close();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(APath.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw TStoreError(message);
+    }
+    FDb = db;
+    FPath = APath;
+    sqlite3_busy_timeout(FDb, 10000);
+    sqlite3_extended_result_codes(FDb, 1);
+    try {
+        Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        Execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TSqliteConnection::Close() {
+    if (FDb) {
+        sqlite3_close_v2(FDb);
+        FDb = nullptr;
+    }
+}
+
+void TSqliteConnection::Raise() const {
+    throw TStoreError(FDb ? QString::fromUtf8(sqlite3_errmsg(FDb))
+                          : QStringLiteral("The database is not open."));
+}
+
+void TSqliteConnection::Execute(const QString& ASql) {
+    TSqliteStatement stmt(*this, ASql);
+    while (stmt.Step()) {
+    }
+}
+
+qint64 TSqliteConnection::ChangeStamp() {
+    if (!FDb)
+        return 0;
+    TSqliteStatement stmt(*this, QStringLiteral("PRAGMA data_version"));
+    stmt.Step();
+    // data_version moves on other connections' commits, total_changes on ours.
+    return (stmt.Int(0) << 32) ^ sqlite3_total_changes64(FDb);
+}
+
+// ---- TSqliteStatement ----
+
+TSqliteStatement::TSqliteStatement(TSqliteConnection& AConnection, const QString& ASql)
+    : FConnection(&AConnection) {
+    if (!AConnection.IsOpen())
+        AConnection.Raise();
+    const QByteArray sql = ASql.toUtf8();
+    if (sqlite3_prepare_v2(AConnection.Handle(), sql.constData(), int(sql.size()), &FStmt,
+                           nullptr) != SQLITE_OK)
+        AConnection.Raise();
+}
+
+TSqliteStatement::TSqliteStatement(TSqliteStatement&& AOther) noexcept
+    : FConnection(AOther.FConnection), FStmt(AOther.FStmt) {
+    AOther.FStmt = nullptr;
+}
+
+TSqliteStatement::~TSqliteStatement() {
+    sqlite3_finalize(FStmt);
+}
+
+void TSqliteStatement::Check(int ACode) const {
+    if (ACode != SQLITE_OK)
+        FConnection->Raise();
+}
+
+int TSqliteStatement::RequireParameter(const char* AName) const {
+    const int index = sqlite3_bind_parameter_index(FStmt, AName);
+    if (index == 0)
+        throw TStoreError(
+            QStringLiteral("Unknown statement parameter %1").arg(QString::fromLatin1(AName)));
+    return index;
+}
+
+void TSqliteStatement::Bind(int AIndex, qint64 AValue) {
+    Check(sqlite3_bind_int64(FStmt, AIndex, AValue));
+}
+
+void TSqliteStatement::Bind(int AIndex, const QString& AValue) {
+    const QByteArray utf8 = AValue.toUtf8();
+    // An empty string stays an empty string, never NULL.
+    Check(sqlite3_bind_text(FStmt, AIndex, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()),
+                            SQLITE_TRANSIENT));
+}
+
+void TSqliteStatement::Bind(const char* AName, qint64 AValue) {
+    Bind(RequireParameter(AName), AValue);
+}
+
+void TSqliteStatement::Bind(const char* AName, const QString& AValue) {
+    Bind(RequireParameter(AName), AValue);
+}
+
+void TSqliteStatement::Bind(const char* AName, const QByteArray& AValue) {
+    const int index = RequireParameter(AName);
+    if (AValue.isEmpty())
+        Check(sqlite3_bind_null(FStmt, index));
+    else
+        Check(sqlite3_bind_blob64(FStmt, index, AValue.constData(), sqlite3_uint64(AValue.size()),
+                                  SQLITE_TRANSIENT));
+}
+
+void TSqliteStatement::BindNull(const char* AName) {
+    Check(sqlite3_bind_null(FStmt, RequireParameter(AName)));
+}
+
+bool TSqliteStatement::Step() {
+    const int rc = sqlite3_step(FStmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    FConnection->Raise();
+}
+
+void TSqliteStatement::Execute() {
+    while (Step()) {
+    }
+}
+
+void TSqliteStatement::Reset() {
+    sqlite3_reset(FStmt);
+}
+
+int TSqliteStatement::ColumnCount() const {
+    return sqlite3_column_count(FStmt);
+}
+
+int TSqliteStatement::ColumnIndex(const char* AName) const {
+    const int n = sqlite3_column_count(FStmt);
+    for (int i = 0; i < n; ++i)
+        if (sqlite3_stricmp(sqlite3_column_name(FStmt, i), AName) == 0)
+            return i;
+    return -1;
+}
+
+int TSqliteStatement::RequireColumn(const char* AName) const {
+    const int index = ColumnIndex(AName);
+    if (index < 0)
+        throw TStoreError(QStringLiteral("No such column: %1").arg(QString::fromLatin1(AName)));
+    return index;
+}
+
+bool TSqliteStatement::IsNull(int AColumn) const {
+    return sqlite3_column_type(FStmt, AColumn) == SQLITE_NULL;
+}
+
+qint64 TSqliteStatement::Int(int AColumn) const {
+    return sqlite3_column_int64(FStmt, AColumn);
+}
+
+QString TSqliteStatement::Text(int AColumn) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, AColumn));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(FStmt, AColumn)) : QString();
+}
+
+QByteArray TSqliteStatement::Blob(int AColumn) const {
+    const void* data = sqlite3_column_blob(FStmt, AColumn);
+    const int size = sqlite3_column_bytes(FStmt, AColumn);
+    return data && size > 0 ? QByteArray(static_cast<const char*>(data), size) : QByteArray();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A failing database or file operation of the store. The text is SQLite's own message (or the
+// store's sentence for errors it finds itself), so the user sees what went wrong.
+class TStoreError : public std::runtime_error {
+public:
+    explicit TStoreError(const QString& AMessage);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+class TSqliteConnection;
+
+// One prepared statement. Bind by name (":id") or 1-based index, then Step() through the rows.
+// Columns are read by name or by 0-based index; NULL reads as empty or 0.
+class TSqliteStatement {
+public:
+    TSqliteStatement(TSqliteConnection& AConnection, const QString& ASql);
+    ~TSqliteStatement();
+    TSqliteStatement(TSqliteStatement&& AOther) noexcept;
+    TSqliteStatement& operator=(TSqliteStatement&&) = delete;
+    TSqliteStatement(const TSqliteStatement&) = delete;
+    TSqliteStatement& operator=(const TSqliteStatement&) = delete;
+
+    void Bind(const char* AName, qint64 AValue);
+    void Bind(const char* AName, const QString& AValue);
+    void Bind(const char* AName, const QByteArray& AValue); // empty binds NULL
+    void BindNull(const char* AName);
+    void Bind(int AIndex, qint64 AValue);
+    void Bind(int AIndex, const QString& AValue);
+
+    // Advances to the next row; false when there is none. Raises on errors.
+    bool Step();
+    // Runs a statement that returns no rows.
+    void Execute();
+    // Makes the statement ready to run again; bindings stay.
+    void Reset();
+
+    int ColumnCount() const;
+    int ColumnIndex(const char* AName) const; // -1 when absent
+    bool IsNull(int AColumn) const;
+    qint64 Int(int AColumn) const;
+    QString Text(int AColumn) const;
+    QByteArray Blob(int AColumn) const;
+    qint64 Int(const char* AName) const { return Int(RequireColumn(AName)); }
+    QString Text(const char* AName) const { return Text(RequireColumn(AName)); }
+    QByteArray Blob(const char* AName) const { return Blob(RequireColumn(AName)); }
+    bool IsNull(const char* AName) const { return IsNull(RequireColumn(AName)); }
+
+private:
+    int RequireColumn(const char* AName) const;
+    int RequireParameter(const char* AName) const;
+    void Check(int ACode) const;
+
+    TSqliteConnection* FConnection;
+    sqlite3_stmt* FStmt = nullptr;
+};
+
+// The store's one connection to a database file, with the settings every category file is
+// opened with: created when missing, 10 s busy time-out, rollback journal in delete mode, and
+// SQLite's default (FULL) synchronous writes so that a crash cannot corrupt the history.
+class TSqliteConnection {
+public:
+    TSqliteConnection() = default;
+    ~TSqliteConnection();
+    TSqliteConnection(const TSqliteConnection&) = delete;
+    TSqliteConnection& operator=(const TSqliteConnection&) = delete;
+
+    void Open(const QString& APath);
+    void Close();
+    bool IsOpen() const { return FDb != nullptr; }
+    QString Path() const { return FPath; }
+
+    void Execute(const QString& ASql);
+    // Changes whenever this connection or another process writes to the file.
+    qint64 ChangeStamp();
+
+    sqlite3* Handle() const { return FDb; }
+    [[noreturn]] void Raise() const;
+
+private:
+    sqlite3* FDb = nullptr;
+    QString FPath;
+};

@@ -1,0 +1,360 @@
+#include "store/uData.h"
+
+#include "capture/CapturedClip.h"
+#include "store/DataFolder.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString DisplayOrder =
+    QStringLiteral(" ORDER BY pinned DESC, sort_index ASC, datetime(created_at) DESC, id DESC");
+
+const char* const CreateItemsTable = "CREATE TABLE IF NOT EXISTS items (\n"
+                                     " id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                     " kind INTEGER NOT NULL,\n"
+                                     " text TEXT,\n"
+                                     " html TEXT,\n"
+                                     " html_raw BLOB,\n"
+                                     " image BLOB,\n"
+                                     " image_raw BLOB,\n"
+                                     " image_raw_format TEXT,\n"
+                                     " created_at TEXT NOT NULL,\n"
+                                     " pinned INTEGER NOT NULL DEFAULT 0\n"
+                                     ");";
+
+// Columns that later versions added, in the order they are added to an older file.
+const struct {
+    const char* Name;
+    const char* Statement;
+} AddedColumns[] = {
+    {"rtf", "ALTER TABLE items ADD COLUMN rtf TEXT"},
+    {"html_raw", "ALTER TABLE items ADD COLUMN html_raw BLOB"},
+    {"rtf_raw", "ALTER TABLE items ADD COLUMN rtf_raw BLOB"},
+    {"files", "ALTER TABLE items ADD COLUMN files TEXT"},
+    {"image_raw", "ALTER TABLE items ADD COLUMN image_raw BLOB"},
+    {"image_raw_format", "ALTER TABLE items ADD COLUMN image_raw_format TEXT"},
+    {"title", "ALTER TABLE items ADD COLUMN title TEXT"},
+    {"sort_index", "ALTER TABLE items ADD COLUMN sort_index INTEGER"},
+    {"hotkey_mods", "ALTER TABLE items ADD COLUMN hotkey_mods INTEGER"},
+    {"hotkey_vk", "ALTER TABLE items ADD COLUMN hotkey_vk INTEGER"},
+    {"hotkey_text", "ALTER TABLE items ADD COLUMN hotkey_text TEXT"},
+};
+
+// A category name becomes a file name in the data folder; it must not lead out of it.
+bool IsAllowedCategoryName(const QString& AName) {
+    return !AName.contains(u'/') && !AName.contains(u'\\') && !AName.contains(QChar(0)) &&
+           AName != QStringLiteral(".") && AName != QStringLiteral("..");
+}
+
+} // namespace
+
+QString CurrentCreatedAt() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+}
+
+// ---- schema ----
+
+void TdmData::OpenDatabase(const QString& APath) {
+    FDConnection.Open(APath);
+    InitDatabase();
+}
+
+bool TdmData::ColumnExists(const QString& ATable, const QString& AColumn) {
+    TSqliteStatement stmt(FDConnection, QStringLiteral("PRAGMA table_info(%1)").arg(ATable));
+    const int nameColumn = stmt.ColumnIndex("name");
+    while (stmt.Step())
+        if (stmt.Text(nameColumn).compare(AColumn, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void TdmData::InitDatabase() {
+    FDConnection.Execute(QString::fromLatin1(CreateItemsTable));
+    for (const auto& column : AddedColumns)
+        if (!ColumnExists(QStringLiteral("items"), QString::fromLatin1(column.Name)))
+            FDConnection.Execute(QString::fromLatin1(column.Statement));
+
+    // Rows without a place in their group are numbered newest first, pinned ones first.
+    QList<qint64> unnumbered;
+    {
+        TSqliteStatement stmt(FDConnection,
+                              QStringLiteral("SELECT id FROM items WHERE sort_index IS NULL OR "
+                                             "sort_index = 0 ORDER BY pinned DESC, "
+                                             "datetime(created_at) DESC, id DESC"));
+        while (stmt.Step())
+            unnumbered.append(stmt.Int(0));
+    }
+    if (!unnumbered.isEmpty()) {
+        TSqliteStatement update(FDConnection,
+                                QStringLiteral("UPDATE items SET sort_index=? WHERE id=?"));
+        qint64 number = 1;
+        for (qint64 id : unnumbered) {
+            update.Bind(1, number++);
+            update.Bind(2, id);
+            update.Execute();
+            update.Reset();
+        }
+    }
+
+    FDConnection.Execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_items_created ON items(created_at DESC)"));
+    FDConnection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_items_sort ON "
+                                        "items(pinned DESC, sort_index ASC, created_at DESC)"));
+}
+
+// ---- categories ----
+
+QString TdmData::CategoriesDir() {
+    return GetDataFolder();
+}
+
+QString TdmData::CategoryFileName(const QString& ACategory) {
+    QString name = TrimClipText(ACategory);
+    if (name.isEmpty())
+        name = QStringLiteral("Default Category");
+    if (!IsAllowedCategoryName(name))
+        throw TStoreError(QStringLiteral("The category name \"%1\" is not allowed.").arg(name));
+    return name + QStringLiteral(".db");
+}
+
+QString TdmData::CategoryDBPath(const QString& ACategory) {
+    return CategoriesDir() + u'/' + CategoryFileName(ACategory);
+}
+
+QString TdmData::DefaultDBPath() {
+    return GetDataFolder() + QStringLiteral("/Default Category.db");
+}
+
+void TdmData::ChangeDatabase(const QString& ACategory) {
+    FCategory = TrimClipText(ACategory);
+    if (FCategory.isEmpty())
+        FCategory = QStringLiteral("Default Category");
+    FDConnection.Close();
+    FDConnection.Open(CategoryDBPath(FCategory));
+    InitDatabase();
+}
+
+void TdmData::CloseDatabase() {
+    FDConnection.Close();
+}
+
+// ---- clips ----
+
+void TdmData::AddClip(int AKind, const QString& AText, const QString& AHtml,
+                      const QByteArray& AHtmlRaw, const QString& ARtf, const QByteArray& ARtfRaw,
+                      const QString& AFilesText, const QByteArray& AImage,
+                      const QByteArray& AImageRaw, const QString& AImageRawFormat, bool APinned) {
+    qint64 sortIndex = 1;
+    {
+        TSqliteStatement stmt(FDConnection,
+                              QStringLiteral("SELECT MIN(sort_index) FROM items WHERE pinned=:p"));
+        stmt.Bind(":p", qint64(APinned ? 1 : 0));
+        if (stmt.Step() && !stmt.IsNull(0))
+            sortIndex = stmt.Int(0) - 1;
+    }
+    TSqliteStatement insert(
+        FDConnection,
+        QStringLiteral(
+            "INSERT INTO items(kind, title, text, html, html_raw, rtf, rtf_raw, files, image, "
+            "image_raw, image_raw_format, created_at, pinned, sort_index, hotkey_mods, hotkey_vk, "
+            "hotkey_text) VALUES(:kind, :title, :text, :html, :html_raw, :rtf, :rtf_raw, :files, "
+            ":image, :image_raw, :image_raw_format, :created_at, :pinned, :sort_index, "
+            ":hotkey_mods, :hotkey_vk, :hotkey_text)"));
+    insert.Bind(":kind", qint64(AKind));
+    insert.BindNull(":title");
+    insert.Bind(":text", AText);
+    insert.Bind(":html", AHtml);
+    insert.Bind(":html_raw", AHtmlRaw);
+    insert.Bind(":rtf", ARtf);
+    insert.Bind(":rtf_raw", ARtfRaw);
+    insert.Bind(":files", AFilesText);
+    insert.Bind(":image", AImage);
+    insert.Bind(":image_raw", AImageRaw);
+    insert.Bind(":image_raw_format", AImageRawFormat);
+    insert.Bind(":created_at", CurrentCreatedAt());
+    insert.Bind(":pinned", qint64(APinned ? 1 : 0));
+    insert.Bind(":sort_index", sortIndex);
+    insert.BindNull(":hotkey_mods");
+    insert.BindNull(":hotkey_vk");
+    insert.BindNull(":hotkey_text");
+    insert.Execute();
+}
+
+void TdmData::AddText(const QString& AText, const QString& AHtml, bool APinned) {
+    AddClip(AHtml.isEmpty() ? ckText : ckHtml, AText, AHtml, {}, {}, {}, {}, {}, {}, {}, APinned);
+}
+
+void TdmData::AddImage(const QByteArray& AImage, bool APinned) {
+    AddClip(ckImage, {}, {}, {}, {}, {}, {}, AImage, {}, {}, APinned);
+}
+
+void TdmData::AddFiles(const QString& AFilesText, bool APinned) {
+    AddClip(ckFiles, {}, {}, {}, {}, {}, AFilesText, {}, {}, {}, APinned);
+}
+
+void TdmData::AddNewEmptyTextClip() {
+    AddClip(ckText, QStringLiteral(" "), {}, {}, {}, {}, {}, {}, {}, {}, false);
+}
+
+TSqliteStatement TdmData::QueryItems(const QString& AFilter) {
+    if (AFilter.isEmpty())
+        return TSqliteStatement(FDConnection, QStringLiteral("SELECT * FROM items") + DisplayOrder);
+    // The filter is not escaped: "%" and "_" typed by the user act as wildcards.
+    TSqliteStatement stmt(
+        FDConnection,
+        QStringLiteral("SELECT * FROM items WHERE (COALESCE(title, '') LIKE :f OR text LIKE :f OR "
+                       "html LIKE :f OR rtf LIKE :f OR files LIKE :f OR hotkey_text LIKE :f)") +
+            DisplayOrder);
+    stmt.Bind(":f", u'%' + AFilter + u'%');
+    return stmt;
+}
+
+void TdmData::PinItem(qint64 AId, bool APinned) {
+    TSqliteStatement stmt(FDConnection, QStringLiteral("UPDATE items SET pinned=? WHERE id=?"));
+    stmt.Bind(1, qint64(APinned ? 1 : 0));
+    stmt.Bind(2, AId);
+    stmt.Execute();
+}
+
+void TdmData::DeleteItem(qint64 AId) {
+    TSqliteStatement stmt(FDConnection, QStringLiteral("DELETE FROM items WHERE id=?"));
+    stmt.Bind(1, AId);
+    stmt.Execute();
+    FDConnection.Execute(QStringLiteral("VACUUM"));
+}
+
+void TdmData::ClearAllItems() {
+    if (!FDConnection.IsOpen())
+        return;
+    FDConnection.Execute(QStringLiteral("DELETE FROM items"));
+    FDConnection.Execute(QStringLiteral("VACUUM"));
+}
+
+void TdmData::MoveItemUp(qint64 AId) {
+    MoveItem(AId, true);
+}
+
+void TdmData::MoveItemDown(qint64 AId) {
+    MoveItem(AId, false);
+}
+
+// Exchanges the clip's number with its nearest neighbour of a different number in its group.
+void TdmData::MoveItem(qint64 AId, bool AUp) {
+    qint64 pinned = 0;
+    qint64 own = 0;
+    {
+        TSqliteStatement stmt(FDConnection,
+                              QStringLiteral("SELECT pinned, sort_index FROM items WHERE id=:id"));
+        stmt.Bind(":id", AId);
+        if (!stmt.Step())
+            return;
+        pinned = stmt.Int(0);
+        own = stmt.Int(1);
+    }
+    qint64 neighbour = 0;
+    qint64 theirs = 0;
+    {
+        TSqliteStatement stmt(
+            FDConnection,
+            AUp ? QStringLiteral("SELECT id, sort_index FROM items WHERE pinned=:p AND "
+                                 "sort_index < :s ORDER BY sort_index DESC LIMIT 1")
+                : QStringLiteral("SELECT id, sort_index FROM items WHERE pinned=:p AND "
+                                 "sort_index > :s ORDER BY sort_index ASC LIMIT 1"));
+        stmt.Bind(":p", pinned);
+        stmt.Bind(":s", own);
+        if (!stmt.Step())
+            return;
+        neighbour = stmt.Int(0);
+        theirs = stmt.Int(1);
+    }
+    TSqliteStatement update(FDConnection,
+                            QStringLiteral("UPDATE items SET sort_index=? WHERE id=?"));
+    const std::pair<qint64, qint64> steps[] = {{-1, AId}, {own, neighbour}, {theirs, AId}};
+    for (const auto& [number, id] : steps) {
+        update.Bind(1, number);
+        update.Bind(2, id);
+        update.Execute();
+        update.Reset();
+    }
+}
+
+void TdmData::RenameClip(qint64 AId, const QString& ATitle) {
+    TSqliteStatement stmt(FDConnection, QStringLiteral("UPDATE items SET title=? WHERE id=?"));
+    stmt.Bind(1, TrimClipText(ATitle));
+    stmt.Bind(2, AId);
+    stmt.Execute();
+}
+
+void TdmData::SetClipHotkey(qint64 AId, int AModifiers, int AVirtualKey,
+                            const QString& AHotkeyText) {
+    if (AModifiers == 0 || AVirtualKey == 0) {
+        TSqliteStatement stmt(FDConnection,
+                              QStringLiteral("UPDATE items SET hotkey_mods=NULL, hotkey_vk=NULL, "
+                                             "hotkey_text=NULL WHERE id=?"));
+        stmt.Bind(1, AId);
+        stmt.Execute();
+        return;
+    }
+    TSqliteStatement stmt(
+        FDConnection,
+        QStringLiteral("UPDATE items SET hotkey_mods=?, hotkey_vk=?, hotkey_text=? WHERE id=?"));
+    stmt.Bind(1, qint64(AModifiers));
+    stmt.Bind(2, qint64(AVirtualKey));
+    stmt.Bind(3, TrimClipText(AHotkeyText));
+    stmt.Bind(4, AId);
+    stmt.Execute();
+}
+
+void TdmData::RemoveOldUnpinnedClipsKeepLast(int AKeepCount) {
+    if (!FDConnection.IsOpen() || AKeepCount <= 0)
+        return;
+    qint64 excess = 0;
+    {
+        TSqliteStatement stmt(FDConnection,
+                              QStringLiteral("SELECT COUNT(*) AS cnt FROM items WHERE pinned = 0"));
+        stmt.Step();
+        excess = stmt.Int("cnt") - AKeepCount;
+    }
+    if (excess < 1)
+        return;
+    // Oldest by creation time, not by place in the list; only pinning protects a clip.
+    FDConnection.Execute(QStringLiteral("DELETE FROM items WHERE id IN (  SELECT id FROM items   "
+                                        "WHERE pinned = 0   ORDER BY datetime(created_at) ASC, id "
+                                        "ASC   LIMIT ") +
+                         QString::number(excess) + u')');
+}
+
+// ---- single rows ----
+
+TClipRow TdmData::RowFromStatement(const TSqliteStatement& AStmt) {
+    TClipRow row;
+    row.id = AStmt.Int("id");
+    row.kind = int(AStmt.Int("kind"));
+    row.text = AStmt.Text("text");
+    row.html = AStmt.Text("html");
+    row.html_raw = AStmt.Blob("html_raw");
+    row.image = AStmt.Blob("image");
+    row.image_raw = AStmt.Blob("image_raw");
+    row.image_raw_format = AStmt.Text("image_raw_format");
+    row.created_at = AStmt.Text("created_at");
+    row.pinned = AStmt.Int("pinned") == 1;
+    row.rtf = AStmt.Text("rtf");
+    row.rtf_raw = AStmt.Blob("rtf_raw");
+    row.files = AStmt.Text("files");
+    row.title = AStmt.Text("title");
+    row.sort_index = AStmt.Int("sort_index");
+    row.hotkey_mods = int(AStmt.Int("hotkey_mods"));
+    row.hotkey_vk = int(AStmt.Int("hotkey_vk"));
+    row.hotkey_text = AStmt.Text("hotkey_text");
+    return row;
+}
+
+bool TdmData::ReadClip(qint64 AId, TClipRow& ARow) {
+    TSqliteStatement stmt(FDConnection, QStringLiteral("SELECT * FROM items WHERE id=:id"));
+    stmt.Bind(":id", AId);
+    if (!stmt.Step())
+        return false;
+    ARow = RowFromStatement(stmt);
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "store/ClipRow.h"
+#include "store/SqliteDb.h"
+
+#include <QString>
+
+// The clip store: the one connection to the current category's file and every operation on
+// clips. Each statement commits on its own; a failing one raises TStoreError with SQLite's
+// message, and the statements already run stay done.
+class TdmData {
+public:
+    // ---- the open file and its schema ----
+    void OpenDatabase(const QString& APath); // opens by path and brings the schema up to date
+    void InitDatabase();
+    bool IsOpen() const { return FDConnection.IsOpen(); }
+    TSqliteConnection& Connection() { return FDConnection; }
+
+    // ---- categories ----
+    static QString CategoriesDir();
+    static QString CategoryDBPath(const QString& ACategory);
+    static QString DefaultDBPath();
+    static QString CategoryFileName(const QString& ACategory); // trimmed name + ".db"
+    void ChangeDatabase(const QString& ACategory);
+    void CloseDatabase();
+    QString CategoryName() const { return FCategory; }
+    void SetCategoryName(const QString& AName) { FCategory = AName; }
+
+    // ---- clips ----
+    void AddClip(int AKind, const QString& AText, const QString& AHtml, const QByteArray& AHtmlRaw,
+                 const QString& ARtf, const QByteArray& ARtfRaw, const QString& AFilesText,
+                 const QByteArray& AImage, const QByteArray& AImageRaw,
+                 const QString& AImageRawFormat, bool APinned);
+    void AddText(const QString& AText, const QString& AHtml, bool APinned);
+    void AddImage(const QByteArray& AImage, bool APinned);
+    void AddFiles(const QString& AFilesText, bool APinned);
+    void AddNewEmptyTextClip();
+    // An open result set of every column of the matching rows in display order.
+    TSqliteStatement QueryItems(const QString& AFilter);
+    void PinItem(qint64 AId, bool APinned);
+    void DeleteItem(qint64 AId);
+    void ClearAllItems();
+    void MoveItemUp(qint64 AId);
+    void MoveItemDown(qint64 AId);
+    void RenameClip(qint64 AId, const QString& ATitle);
+    void SetClipHotkey(qint64 AId, int AModifiers, int AVirtualKey, const QString& AHotkeyText);
+    void RemoveOldUnpinnedClipsKeepLast(int AKeepCount);
+
+    // ---- reading single rows ----
+    bool ReadClip(qint64 AId, TClipRow& ARow); // false when there is no such row
+    static TClipRow RowFromStatement(const TSqliteStatement& AStmt);
+
+private:
+    bool ColumnExists(const QString& ATable, const QString& AColumn);
+    void MoveItem(qint64 AId, bool AUp);
+
+    TSqliteConnection FDConnection;
+    QString FCategory;
+};
+
+// The local time of storing, as kept in `created_at` (2024-05-01T13:45:10).
+QString CurrentCreatedAt();
