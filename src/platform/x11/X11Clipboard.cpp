@@ -1,0 +1,351 @@
+#include "platform/x11/X11Clipboard.h"
+
+#include "platform/ClipboardBlocks.h"
+#include "platform/ClipboardDib.h"
+#include "platform/x11/X11ClipboardTargets.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QSocketNotifier>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+const QString HtmlFormatName = QStringLiteral("HTML Format");
+const QString RtfFormatName = QStringLiteral("Rich Text Format");
+const QString PngFormatName = QStringLiteral("PNG");
+
+bool IsFormat(TClipFormat AFormat, const QString& AName) {
+    return AFormat == TClipboard::RegisterFormat(AName);
+}
+
+bool IsDecodableImageTarget(const QByteArray& ATarget) {
+    if (!ATarget.startsWith("image/"))
+        return false;
+    static const QList<QByteArray> types = QImageReader::supportedMimeTypes();
+    return types.contains(ATarget) || BmpTargets.contains(ATarget);
+}
+
+} // namespace
+
+TX11Clipboard::TX11Clipboard(QObject* AParent) : TClipboard(AParent) {
+    if (FReader.IsConnected()) {
+        FNotifier = new QSocketNotifier(FReader.SocketDescriptor(), QSocketNotifier::Read, this);
+        connect(FNotifier, &QSocketNotifier::activated, this, [this] {
+            FReader.ProcessEvents();
+            AnnounceChanges();
+        });
+    }
+}
+
+TX11Clipboard::~TX11Clipboard() {
+    delete FPending;
+}
+
+void TX11Clipboard::AnnounceChanges() {
+    const quint64 seen = FReader.OwnerChanges();
+    while (FAnnouncedChanges < seen) {
+        ++FAnnouncedChanges;
+        // Queued: a change noticed in the middle of a read is announced after it.
+        if (FListening)
+            QMetaObject::invokeMethod(this, &TClipboard::Changed, Qt::QueuedConnection);
+    }
+}
+
+bool TX11Clipboard::OwnedByThisProgram(xcb_window_t AOwner) const {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || AOwner == XCB_NONE)
+        return false;
+    // Window ids carry the prefix of the connection that created them.
+    const xcb_setup_t* setup = xcb_get_setup(x11->connection());
+    return (AOwner & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
+const QMimeData* TX11Clipboard::LocalContent() const {
+    return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+}
+
+void TX11Clipboard::Refresh() {
+    // The owner's reply comes after every owner-change event sent before it.
+    const xcb_window_t owner = FReader.SelectionOwner();
+    FReader.ProcessEvents();
+    AnnounceChanges();
+    const quint64 changes = FReader.OwnerChanges();
+    if (changes == FContentChanges && owner == FContentOwner)
+        return;
+    FContentChanges = changes;
+    FContentOwner = owner;
+    FLocal = OwnedByThisProgram(owner);
+    FOwnerSilent = false;
+    FTargets.reset();
+    FValues.clear();
+}
+
+const QByteArrayList& TX11Clipboard::Targets() {
+    Refresh();
+    if (FTargets)
+        return *FTargets;
+    QByteArrayList targets;
+    if (FLocal) {
+        if (const QMimeData* mime = LocalContent()) {
+            for (const QString& format : mime->formats())
+                targets.append(format.toUtf8());
+            if (mime->hasText())
+                targets += UnicodeTextTargets + QByteArrayList{LatinTextTarget};
+            if (mime->hasImage())
+                targets.append(PngTarget);
+        }
+    } else if (FContentOwner != XCB_NONE && !FOwnerSilent) {
+        QByteArray value;
+        const auto result = FReader.Read(FReader.Atom("TARGETS"), SilenceLimitMs, value);
+        FOwnerSilent = result == TX11SelectionReader::TResult::TimedOut;
+        const auto* atoms = reinterpret_cast<const xcb_atom_t*>(value.constData());
+        for (qsizetype i = 0; i < value.size() / qsizetype(sizeof(xcb_atom_t)); ++i)
+            targets.append(FReader.AtomName(atoms[i]));
+    }
+    FTargets = targets;
+    return *FTargets;
+}
+
+bool TX11Clipboard::Offers(const QByteArray& ATarget) {
+    return Targets().contains(ATarget);
+}
+
+QByteArray TX11Clipboard::FirstOffered(const QByteArrayList& ATargets) {
+    for (const QByteArray& target : ATargets)
+        if (Offers(target))
+            return target;
+    return QByteArray();
+}
+
+std::optional<QByteArray> TX11Clipboard::LocalTargetData(const QMimeData& AMime,
+                                                         const QByteArray& ATarget) {
+    if (ATarget == LatinTextTarget)
+        return AMime.text().toLatin1();
+    if (UnicodeTextTargets.contains(ATarget) && AMime.hasText())
+        return AMime.text().toUtf8();
+    if (AMime.hasFormat(QString::fromUtf8(ATarget)))
+        return AMime.data(QString::fromUtf8(ATarget));
+    if (ATarget == PngTarget && AMime.hasImage()) {
+        const QImage image = qvariant_cast<QImage>(AMime.imageData());
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> TX11Clipboard::TargetData(const QByteArray& ATarget) {
+    if (!Offers(ATarget))
+        return std::nullopt;
+    if (FLocal) {
+        const QMimeData* mime = LocalContent();
+        return mime ? LocalTargetData(*mime, ATarget) : std::nullopt;
+    }
+    const auto cached = FValues.constFind(ATarget);
+    if (cached != FValues.cend())
+        return cached.value();
+    if (FOwnerSilent)
+        return std::nullopt;
+    QByteArray value;
+    const auto result = FReader.Read(FReader.Atom(ATarget), SilenceLimitMs, value);
+    FOwnerSilent = result == TX11SelectionReader::TResult::TimedOut;
+    std::optional<QByteArray> data;
+    if (result == TX11SelectionReader::TResult::Ok)
+        data = value;
+    FValues.insert(ATarget, data);
+    return data;
+}
+
+bool TX11Clipboard::IsFormatAvailable(TClipFormat AFormat) {
+    switch (AFormat) {
+    case CF_UNICODETEXT:
+        return !FirstOffered(UnicodeTextTargets).isEmpty();
+    case CF_TEXT:
+        return Offers(LatinTextTarget) || !FirstOffered(UnicodeTextTargets).isEmpty();
+    case CF_HDROP:
+        return Offers(UriListTarget) || Offers(GnomeFilesTarget);
+    case CF_DIB:
+    case CF_DIBV5:
+        return !FirstOffered(BmpTargets).isEmpty();
+    case CF_BITMAP:
+        for (const QByteArray& target : Targets())
+            if (IsDecodableImageTarget(target))
+                return true;
+        return false;
+    default:
+        break;
+    }
+    if (IsFormat(AFormat, HtmlFormatName))
+        return Offers(HtmlTarget);
+    if (IsFormat(AFormat, RtfFormatName))
+        return !FirstOffered(RtfTargets).isEmpty();
+    if (IsFormat(AFormat, PngFormatName))
+        return Offers(PngTarget);
+    const QString name = RegisteredFormatName(AFormat);
+    return !name.isEmpty() && Offers(name.toUtf8());
+}
+
+bool TX11Clipboard::Open(TClipboardOwner) {
+    // No other program can hold an X selection open.
+    FOpen = true;
+    return true;
+}
+
+void TX11Clipboard::Close() {
+    if (!FOpen)
+        return;
+    FOpen = false;
+    if (FPending) {
+        QGuiApplication::clipboard()->setMimeData(FPending, QClipboard::Clipboard);
+        FPending = nullptr; // QClipboard owns it now
+    }
+}
+
+bool TX11Clipboard::Empty() {
+    if (!FOpen)
+        return false;
+    delete FPending;
+    FPending = new QMimeData;
+    return true;
+}
+
+QByteArray TX11Clipboard::UnicodeTextBlock() {
+    for (const QByteArray& target : UnicodeTextTargets)
+        if (const auto value = TargetData(target); value && !value->isEmpty())
+            return MakeUnicodeTextBlock(QString::fromUtf8(*value));
+    return QByteArray();
+}
+
+QByteArray TX11Clipboard::DropFilesBlock() {
+    QStringList paths;
+    if (const auto uris = TargetData(UriListTarget))
+        paths = PathsOfUriList(*uris);
+    if (paths.isEmpty())
+        if (const auto files = TargetData(GnomeFilesTarget))
+            paths = PathsOfGnomeCopiedFiles(*files);
+    // Offered but without local files: a drop of no files.
+    return MakeDropFilesBlock(paths);
+}
+
+QByteArray TX11Clipboard::GetData(TClipFormat AFormat) {
+    if (!FOpen || !IsFormatAvailable(AFormat))
+        return QByteArray();
+    switch (AFormat) {
+    case CF_UNICODETEXT:
+        return UnicodeTextBlock();
+    case CF_TEXT:
+        if (const auto latin = TargetData(LatinTextTarget); latin && !latin->isEmpty())
+            return *latin + '\0';
+        return MakeAnsiTextBlock(TextOfUnicodeTextBlock(UnicodeTextBlock()));
+    case CF_HDROP:
+        return DropFilesBlock();
+    case CF_DIB:
+    case CF_DIBV5: {
+        const QByteArray dib =
+            DibOfBmpFile(TargetData(FirstOffered(BmpTargets)).value_or(QByteArray()));
+        if (AFormat == CF_DIBV5 && DibHeaderSize(dib) != DibV5HeaderSize)
+            return QByteArray();
+        return dib;
+    }
+    default:
+        break;
+    }
+    if (IsFormat(AFormat, HtmlFormatName)) {
+        const QByteArray html = TargetData(HtmlTarget).value_or(QByteArray());
+        return html.isEmpty() ? QByteArray() : MakeHtmlFormatBlock(HtmlAsUtf8(html));
+    }
+    if (IsFormat(AFormat, RtfFormatName))
+        return TargetData(FirstOffered(RtfTargets)).value_or(QByteArray());
+    if (IsFormat(AFormat, PngFormatName))
+        return TargetData(PngTarget).value_or(QByteArray());
+    return TargetData(RegisteredFormatName(AFormat).toUtf8()).value_or(QByteArray());
+}
+
+QImage TX11Clipboard::GetBitmap() {
+    if (!FOpen)
+        return QImage();
+    // Lossless targets first, then whatever picture the owner offers.
+    QByteArrayList preferred = QByteArrayList{PngTarget} + BmpTargets;
+    for (const QByteArray& target : Targets())
+        if (IsDecodableImageTarget(target) && !preferred.contains(target))
+            preferred.append(target);
+    for (const QByteArray& target : preferred) {
+        if (!Offers(target))
+            continue;
+        const auto value = TargetData(target);
+        if (!value || value->isEmpty())
+            continue;
+        const QImage image = QImage::fromData(*value);
+        if (!image.isNull())
+            return image;
+    }
+    return QImage();
+}
+
+bool TX11Clipboard::SetData(TClipFormat AFormat, const QByteArray& ABlock) {
+    if (!FOpen || !FPending)
+        return false;
+    switch (AFormat) {
+    case CF_UNICODETEXT:
+        FPending->setText(TextOfUnicodeTextBlock(ABlock));
+        return true;
+    case CF_TEXT:
+        if (!FPending->hasText())
+            FPending->setText(TextOfAnsiTextBlock(ABlock));
+        return true;
+    case CF_HDROP: {
+        const QStringList paths = PathsOfDropFilesBlock(ABlock);
+        FPending->setData(QString::fromUtf8(UriListTarget), UriListOfPaths(paths));
+        FPending->setData(QString::fromUtf8(GnomeFilesTarget), GnomeCopiedFilesOfPaths(paths));
+        return true;
+    }
+    case CF_DIB:
+    case CF_DIBV5: {
+        const QByteArray bmp = BmpFileOfDib(ABlock);
+        if (bmp.isEmpty())
+            return false;
+        FPending->setData(QString::fromUtf8(BmpTargets.first()), bmp);
+        return true;
+    }
+    default:
+        break;
+    }
+    if (IsFormat(AFormat, HtmlFormatName)) {
+        FPending->setData(QString::fromUtf8(HtmlTarget), DocumentOfHtmlFormatBlock(ABlock));
+        return true;
+    }
+    if (IsFormat(AFormat, RtfFormatName)) {
+        FPending->setData(QString::fromUtf8(RtfTargets.at(0)), ABlock);
+        FPending->setData(QString::fromUtf8(RtfTargets.at(1)), ABlock);
+        return true;
+    }
+    if (IsFormat(AFormat, PngFormatName)) {
+        FPending->setData(QString::fromUtf8(PngTarget), ABlock);
+        return true;
+    }
+    const QString name = RegisteredFormatName(AFormat);
+    if (name.isEmpty())
+        return false;
+    FPending->setData(name, ABlock);
+    return true;
+}
+
+bool TX11Clipboard::SetBitmap(const QImage& AImage) {
+    if (!FOpen || !FPending || AImage.isNull())
+        return false;
+    FPending->setImageData(AImage);
+    return true;
+}
+
+bool TX11Clipboard::IsSecret() {
+    const auto hint = TargetData(PasswordHintTarget);
+    return hint && hint->trimmed() == "secret";
+}

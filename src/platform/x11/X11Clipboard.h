@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+#include "platform/x11/X11SelectionReader.h"
+
+#include <QByteArrayList>
+#include <QHash>
+#include <QPointer>
+
+#include <optional>
+
+class QMimeData;
+class QSocketNotifier;
+
+// The CLIPBOARD selection of the X server behind the clipboard interface.
+//
+// Reading goes through a connection of its own with a bounded wait per transfer; an owner that
+// stays silent once is not asked again until the content changes, so one change costs about
+// a second at most. Values read are kept until the content changes. When the program itself
+// owns the clipboard, its own data is read without a round trip through the X server.
+//
+// Writing hands the blocks to QClipboard as one QMimeData when the clipboard is closed, so the
+// content lives as long as the program and Qt serves large values by INCR.
+class TX11Clipboard : public TClipboard {
+    Q_OBJECT
+public:
+    explicit TX11Clipboard(QObject* AParent = nullptr);
+    ~TX11Clipboard() override;
+
+    bool IsFormatAvailable(TClipFormat AFormat) override;
+    bool Open(TClipboardOwner AOwner) override;
+    void Close() override;
+    bool Empty() override;
+    QByteArray GetData(TClipFormat AFormat) override;
+    bool SetData(TClipFormat AFormat, const QByteArray& ABlock) override;
+    QImage GetBitmap() override;
+    bool SetBitmap(const QImage& AImage) override;
+    bool IsSecret() override;
+    void StartListening() override { FListening = true; }
+    void StopListening() override { FListening = false; }
+
+    // How long an owner may stay silent during one transfer.
+    static constexpr int SilenceLimitMs = 450;
+
+private:
+    // Brings the cached content up to date with the selection's current owner.
+    void Refresh();
+    // Announces the owner changes the reader has seen since the last announcement.
+    void AnnounceChanges();
+    const QByteArrayList& Targets();
+    bool Offers(const QByteArray& ATarget);
+    QByteArray FirstOffered(const QByteArrayList& ATargets);
+    std::optional<QByteArray> TargetData(const QByteArray& ATarget);
+    std::optional<QByteArray> LocalTargetData(const QMimeData& AMime, const QByteArray& ATarget);
+    QByteArray UnicodeTextBlock();
+    QByteArray DropFilesBlock();
+    bool OwnedByThisProgram(xcb_window_t AOwner) const;
+    const QMimeData* LocalContent() const;
+
+    TX11SelectionReader FReader;
+    QSocketNotifier* FNotifier = nullptr;
+    bool FListening = false;
+    quint64 FAnnouncedChanges = 0;
+
+    // The content seen last: its owner, its targets and the values read so far.
+    quint64 FContentChanges = ~quint64(0);
+    xcb_window_t FContentOwner = XCB_NONE;
+    bool FLocal = false;
+    bool FOwnerSilent = false;
+    std::optional<QByteArrayList> FTargets;
+    QHash<QByteArray, std::optional<QByteArray>> FValues;
+
+    bool FOpen = false;
+    QMimeData* FPending = nullptr; // what is being written between Empty and Close
+};
