@@ -1,0 +1,258 @@
+#include "ui/preview/PreviewPane.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <stdexcept>
+
+#include "capture/CapturedClip.h"
+#include "ui/preview/PreviewText.h"
+#include "ui/preview/RtfPreview.h"
+#include "ui/preview/ScaledImageView.h"
+
+namespace {
+
+const QByteArray Utf8ByteOrderMark("\xEF\xBB\xBF");
+
+QString PreviewFilePath() {
+    // Milliseconds of the monotonic clock, which counts from the system's start.
+    return QDir::tempPath() + QStringLiteral("/mintleaf_html_preview_") +
+           QString::number(QDeadlineTimer::current().deadline()) + QStringLiteral(".html");
+}
+
+[[noreturn]] void ThrowFileError(const QString& AAction, const QFile& AFile) {
+    throw std::runtime_error(QStringLiteral("%1 %2: %3")
+                                 .arg(AAction, AFile.fileName(), AFile.errorString())
+                                 .toStdString());
+}
+
+} // namespace
+
+TPreviewPane::TPreviewPane(QWidget* AParent) : QWidget(AParent) {
+    auto* paneLayout = new QVBoxLayout(this);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->setSpacing(0);
+
+    FContent = new QWidget(this);
+    auto* contentLayout = new QGridLayout(FContent);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    memoPreview = new QPlainTextEdit(FContent);
+    memoPreview->setReadOnly(true);
+    memoPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memoPreview->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memoPreview->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    imgPreview = new TScaledImageView(FContent);
+    contentLayout->addWidget(memoPreview, 0, 0);
+    contentLayout->addWidget(imgPreview, 0, 0);
+    paneLayout->addWidget(FContent, 1);
+
+    pnlInfo = new QWidget(this);
+    auto* infoLayout = new QHBoxLayout(pnlInfo);
+    infoLayout->setContentsMargins(4, 2, 2, 2);
+    lblInfo = new QLabel(pnlInfo);
+    lblInfo->setTextFormat(Qt::PlainText);
+    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    btnEdit_Apply = new QPushButton(PreviewFormats::EditCaption, pnlInfo);
+    btnCancelEditing = new QPushButton(PreviewFormats::CancelCaption, pnlInfo);
+    infoLayout->addWidget(lblInfo, 1);
+    infoLayout->addWidget(btnEdit_Apply);
+    infoLayout->addWidget(btnCancelEditing);
+    paneLayout->addWidget(pnlInfo);
+
+    for (QPushButton* button : {btnEdit_Apply, btnCancelEditing}) {
+        button->hide();
+        button->setEnabled(false);
+    }
+    HidePreviewControls();
+}
+
+TPreviewPane::~TPreviewPane() {
+    // The page must go before the profile it was made with.
+    delete FEdgeBrowser;
+    delete FProfile;
+}
+
+void TPreviewPane::ClearPreview() {
+    memoPreview->clear();
+    memoPreview->setReadOnly(true);
+    imgPreview->Clear();
+    lblInfo->clear();
+    HidePreviewControls();
+}
+
+void TPreviewPane::ShowRow(const TClipRow& ARow, int AWrapWidth) {
+    ClearPreview();
+    QSize imageSize;
+    switch (ARow.kind) {
+    case ckHtml: {
+        QString html = ExtractCfHtml(ARow.html_raw);
+        if (IsBlank(html))
+            html = ARow.html;
+        if (!IsBlank(html))
+            ShowHtmlPreview(html);
+        else
+            ShowTextPreview(ClipPlainText(ARow));
+        break;
+    }
+    case ckImage: {
+        imgPreview->show();
+        const QImage image = QImage::fromData(ARow.image, "PNG");
+        if (image.isNull()) {
+            UpdateEditButtons(ARow.kind);
+            throw std::runtime_error("The clip's picture is not a valid PNG image.");
+        }
+        imgPreview->SetImage(image);
+        imageSize = image.size();
+        break;
+    }
+    case ckRtf: {
+        const QString plain = ClipPlainText(ARow);
+        const QString html = RtfToPreviewHtml(ARow.rtf_raw, plain, AWrapWidth);
+        if (!IsBlank(html))
+            ShowHtmlPreview(html);
+        else
+            ShowTextPreview(plain);
+        break;
+    }
+    case ckFiles:
+        ShowTextPreview(ARow.files);
+        break;
+    default:
+        ShowTextPreview(ClipPlainText(ARow));
+        break;
+    }
+    lblInfo->setText(PreviewInfoLine(ARow, imageSize));
+    UpdateEditButtons(ARow.kind);
+}
+
+void TPreviewPane::ShowNothing() {
+    ClearPreview();
+    UpdateEditButtons(-1);
+}
+
+void TPreviewPane::ShowEmpty() {
+    ClearPreview();
+    // Nothing of a vanished row can be edited.
+    UpdateEditButtons(-1);
+}
+
+void TPreviewPane::HidePreviewControls() {
+    memoPreview->hide();
+    imgPreview->hide();
+    if (FEdgeBrowser)
+        FEdgeBrowser->hide();
+}
+
+void TPreviewPane::ShowTextPreview(const QString& AText) {
+    HidePreviewControls();
+    memoPreview->setReadOnly(true);
+    QString text = AText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    memoPreview->setPlainText(text);
+    memoPreview->show();
+}
+
+void TPreviewPane::ShowHtmlPreview(const QString& AHtml) {
+    EnsureEdgeBrowser();
+    FPendingHtml = WrapHtmlDocument(AHtml);
+    ReplacePreviewFile();
+    HidePreviewControls();
+    FEdgeBrowser->show();
+    FEdgeBrowser->raise();
+    pnlInfo->raise();
+    if (FWebViewReady)
+        NavigatePendingHtml();
+}
+
+void TPreviewPane::ReplacePreviewFile() {
+    if (!FPendingHtmlFileName.isEmpty()) {
+        QFile previous(FPendingHtmlFileName);
+        if (previous.exists() && !previous.remove())
+            ThrowFileError(QStringLiteral("Cannot delete the preview file"), previous);
+        FPendingHtmlFileName.clear();
+    }
+    if (FPendingHtml.isEmpty())
+        return;
+    QFile file(PreviewFilePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ThrowFileError(QStringLiteral("Cannot write the preview file"), file);
+    const QByteArray content = Utf8ByteOrderMark + FPendingHtml.toUtf8();
+    if (file.write(content) != content.size() || !file.flush())
+        ThrowFileError(QStringLiteral("Cannot write the preview file"), file);
+    file.close();
+    FPendingHtmlFileName = file.fileName();
+}
+
+void TPreviewPane::EnsureEdgeBrowser() {
+    if (FEdgeBrowser)
+        return;
+    // A profile of the pane's own, kept in memory only.
+    FProfile = new QWebEngineProfile();
+    FEdgeBrowser = new QWebEngineView(FContent);
+    auto* page = new QWebEnginePage(FProfile, FEdgeBrowser);
+    QWebEngineSettings* settings = page->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    FEdgeBrowser->setPage(page);
+    FEdgeBrowser->hide();
+    static_cast<QGridLayout*>(FContent->layout())->addWidget(FEdgeBrowser, 0, 0);
+    connect(FEdgeBrowser, &QWebEngineView::loadFinished, this,
+            [this](bool AOk) { Q_EMIT HtmlPreviewLoaded(AOk); });
+    // The view is usable once the event loop has run; the previews wait for that.
+    QMetaObject::invokeMethod(
+        this, [this] { EdgeBrowserCreateWebViewCompleted(); }, Qt::QueuedConnection);
+}
+
+void TPreviewPane::EdgeBrowserCreateWebViewCompleted() {
+    FWebViewReady = true;
+    if (!FPendingHtml.isEmpty())
+        NavigatePendingHtml();
+}
+
+void TPreviewPane::NavigatePendingHtml() {
+    if (FEdgeBrowser && FWebViewReady && !FPendingHtmlFileName.isEmpty())
+        FEdgeBrowser->load(PreviewFileUrl(FPendingHtmlFileName));
+}
+
+void TPreviewPane::UpdateEditButtons(int AKind) {
+    btnCancelEditing->setVisible(FIsEditingClip);
+    btnCancelEditing->setEnabled(FIsEditingClip);
+    if (FIsEditingClip) {
+        btnEdit_Apply->setText(PreviewFormats::ApplyCaption);
+        btnEdit_Apply->setVisible(true);
+        btnEdit_Apply->setEnabled(true);
+        return;
+    }
+    btnEdit_Apply->setText(PreviewFormats::EditCaption);
+    const bool editable = AKind == ckText || AKind == ckHtml || AKind == ckRtf;
+    btnEdit_Apply->setVisible(editable);
+    btnEdit_Apply->setEnabled(editable);
+    pnlInfo->raise();
+}
+
+QString TPreviewPane::InfoLine() const {
+    return lblInfo->text();
+}
+
+TPreviewPane::TShownControl TPreviewPane::ShownControl() const {
+    if (!memoPreview->isHidden())
+        return TShownControl::Text;
+    if (!imgPreview->isHidden())
+        return TShownControl::Image;
+    if (FEdgeBrowser && !FEdgeBrowser->isHidden())
+        return TShownControl::Browser;
+    return TShownControl::None;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "store/ClipRow.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QWebEngineProfile;
+class QWebEngineView;
+class TScaledImageView;
+
+// The preview pane: the selected clip as text (memoPreview), as a picture (imgPreview), or
+// rendered as HTML by a web view that is created on the first HTML or RTF preview
+// (FEdgeBrowser); RTF is drawn into a picture that the web view shows. Under them pnlInfo
+// carries the information line and the edit buttons. At most one of memo, picture and web
+// view is visible at a time.
+//
+// The web view runs no script and its page cannot read other local files or remote
+// addresses. What it shows always comes from the preview file, one file at a time in the
+// temporary folder.
+//
+// The main window reads the row, shows and hides the pane, and owns the editing commands;
+// the pane keeps the editing flag only to set the buttons.
+class TPreviewPane : public QWidget {
+    Q_OBJECT
+public:
+    enum class TShownControl { None, Text, Image, Browser };
+
+    explicit TPreviewPane(QWidget* AParent = nullptr);
+    ~TPreviewPane() override;
+
+    // Shows a row by its kind with its information line and edit buttons. AWrapWidth is the
+    // width RTF is laid out at (the pane's client width). Throws std::runtime_error when an
+    // image row's picture is not a valid PNG (the pane stays empty) and when the preview file
+    // cannot be replaced.
+    void ShowRow(const TClipRow& ARow, int AWrapWidth);
+    void ShowRow(const TClipRow& ARow) { ShowRow(ARow, width()); }
+    // No clip: everything cleared, the edit buttons hidden.
+    void ShowNothing();
+    // The row is gone: empty content and an empty information line.
+    void ShowEmpty();
+
+    void HidePreviewControls();
+    // Read-only text; lines end at CR LF, CR or LF.
+    void ShowTextPreview(const QString& AText);
+    // An HTML text shown through a new preview file in the web view.
+    void ShowHtmlPreview(const QString& AHtml);
+    void EnsureEdgeBrowser();
+    void NavigatePendingHtml();
+    // Captions and visibility of the edit buttons for a clip kind, -1 for no clip.
+    void UpdateEditButtons(int AKind);
+
+    void SetEditing(bool AEditing) { FIsEditingClip = AEditing; }
+    bool IsEditing() const { return FIsEditingClip; }
+
+    QString InfoLine() const;
+    const QString& PendingHtml() const { return FPendingHtml; }
+    const QString& PendingHtmlFileName() const { return FPendingHtmlFileName; }
+    TShownControl ShownControl() const;
+    QWebEngineView* EdgeBrowser() const { return FEdgeBrowser; }
+
+    QPlainTextEdit* memoPreview;
+    TScaledImageView* imgPreview;
+    QWidget* pnlInfo;
+    QLabel* lblInfo;
+    QPushButton* btnEdit_Apply;
+    QPushButton* btnCancelEditing;
+
+Q_SIGNALS:
+    // The web view finished loading the preview file (AOk false when it could not).
+    void HtmlPreviewLoaded(bool AOk);
+
+private:
+    void ClearPreview();
+    void EdgeBrowserCreateWebViewCompleted();
+    void ReplacePreviewFile();
+
+    QWidget* FContent;
+    QWebEngineProfile* FProfile = nullptr;
+    QWebEngineView* FEdgeBrowser = nullptr;
+    bool FWebViewReady = false;
+    QString FPendingHtml;
+    QString FPendingHtmlFileName;
+    bool FIsEditingClip = false;
+};
