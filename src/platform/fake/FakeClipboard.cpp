@@ -18,10 +18,11 @@ void TFakeClipboard::OfferSecret(bool ASecret) {
     FSecret = ASecret;
 }
 
-void TFakeClipboard::Copy(const QMap<TClipFormat, QByteArray>& AFormats, const QImage& ABitmap) {
+void TFakeClipboard::Copy(const QMap<TClipFormat, QByteArray>& AFormats, const QImage& ABitmap,
+                          bool ASecret) {
     FContent = AFormats;
     FBitmap = ABitmap;
-    FSecret = false;
+    FSecret = ASecret;
     FOwner = 0;
     ChangedByOwner();
 }

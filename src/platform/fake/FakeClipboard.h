@@ -20,7 +20,8 @@ public:
     void OfferBitmap(const QImage& AImage);
     void OfferSecret(bool ASecret);
     // Replaces the content as a copy in another program does; emits Changed while listening.
-    void Copy(const QMap<TClipFormat, QByteArray>& AFormats, const QImage& ABitmap = QImage());
+    void Copy(const QMap<TClipFormat, QByteArray>& AFormats, const QImage& ABitmap = QImage(),
+              bool ASecret = false);
     void HoldOpenFor(int AMilliseconds);
     void FailBitmapConversion(bool AFail);
     void RefuseFormat(TClipFormat AFormat);
