@@ -113,8 +113,11 @@ QString TdmData::CategoryFileName(const QString& ACategory) {
     QString name = TrimClipText(ACategory);
     if (name.isEmpty())
         name = QStringLiteral("Default Category");
-    if (!IsAllowedCategoryName(name))
-        throw TStoreError(QStringLiteral("The category name \"%1\" is not allowed.").arg(name));
+    if (!IsAllowedCategoryName(name)) {
+        // A NUL would end the error's text early, so it is shown as a replacement character.
+        const QString shown = QString(name).replace(QChar(0), QChar::ReplacementCharacter);
+        throw TStoreError(QStringLiteral("The category name \"%1\" is not allowed.").arg(shown));
+    }
     return name + QStringLiteral(".db");
 }
 
