@@ -26,13 +26,23 @@ bool TIniFile::Exists() const {
     return QFile::exists(FPath);
 }
 
-QStringList TIniFile::ReadLines() const {
+QStringList TIniFile::ReadLines(QString* ALineBreak, bool* AByteOrderMark) const {
+    if (ALineBreak)
+        *ALineBreak = QStringLiteral("\n");
+    if (AByteOrderMark)
+        *AByteOrderMark = false;
     QFile file(FPath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QString content = QString::fromUtf8(file.readAll());
-    if (content.startsWith(QChar(0xFEFF)))
-        content.remove(0, 1);
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+        if (AByteOrderMark)
+            *AByteOrderMark = true;
+    }
+    QString content = QString::fromUtf8(bytes);
+    if (ALineBreak && content.contains(QStringLiteral("\r\n")))
+        *ALineBreak = QStringLiteral("\r\n");
     content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = content.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -89,7 +99,9 @@ bool TIniFile::ReadBool(const QString& ASection, const QString& AKey, bool ADefa
 }
 
 bool TIniFile::WriteString(const QString& ASection, const QString& AKey, const QString& AValue) {
-    QStringList lines = ReadLines();
+    QString lineBreak;
+    bool byteOrderMark = false;
+    QStringList lines = ReadLines(&lineBreak, &byteOrderMark);
     const QString entry = AKey + u'=' + AValue;
     int sectionEnd = -1;
     const int index = FindKey(lines, ASection, AKey, sectionEnd);
@@ -106,7 +118,9 @@ bool TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
     QSaveFile file(FPath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write((lines.join(QStringLiteral("\n")) + u'\n').toUtf8());
+    file.write((QString(byteOrderMark ? QStringLiteral("\uFEFF") : QString()) +
+                lines.join(lineBreak) + lineBreak)
+                   .toUtf8());
     return file.commit();
 }
 

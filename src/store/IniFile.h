@@ -22,7 +22,9 @@ public:
     bool WriteBool(const QString& ASection, const QString& AKey, bool AValue);
 
 private:
-    QStringList ReadLines() const;
+    // The file's lines; ALineBreak and AByteOrderMark receive how the file writes them, so that
+    // a write keeps a file from Windows as it was.
+    QStringList ReadLines(QString* ALineBreak = nullptr, bool* AByteOrderMark = nullptr) const;
     // Line index of the key's line within the section, or -1; ASectionEnd receives the index
     // after the section's last key (-1 when the section is missing).
     static int FindKey(const QStringList& ALines, const QString& ASection, const QString& AKey,
