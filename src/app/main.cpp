@@ -1,7 +1,35 @@
-#include <QApplication>
+#include "platform/x11/X11Platform.h"
+#include "store/uData.h"
+#include "ui/Messages.h"
+#include "ui/SingleInstance.h"
+#include "ui/StashwellApplication.h"
+#include "ui/Theme.h"
+#include "ui/uMain.h"
+
+#include <unistd.h>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    // The HTML preview's browser engine refuses to start as root with its sandbox on.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    TStashwellApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Stashwell"));
-    return 0;
+
+    TSingleInstance instance;
+    if (!instance.Claim())
+        return 0; // the running instance has been asked to come to the front
+
+    QString themeError;
+    if (!ApplyLightBlueTheme(app, themeError))
+        ShowMessage(nullptr, TMessageKind::Error, themeError);
+
+    TX11Platform platform;
+    TdmData dmData;
+    TfrmMain frmMain(dmData, platform.Services());
+    QObject::connect(&instance, &TSingleInstance::ActivationRequested, &frmMain,
+                     &TfrmMain::BringToFront);
+    QApplication::setWindowIcon(frmMain.windowIcon());
+    frmMain.show();
+    return app.exec();
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+
+class TdmData;
+class TClipWatcher;
+
+// Puts a stored clip back on the clipboard: a file clip as its file list alone, any clip as its
+// plain text alone when the plain-text option is on and it has one, otherwise every stored
+// format. The watcher is told to ignore the change first, so the write is not recorded as a
+// new clip. False when AId is 0 or no such clip exists (nothing is written then).
+bool CopyClipToClipboard(TdmData& AData, TClipboard& AClipboard, TClipWatcher* AWatcher,
+                         TClipboardOwner AOwner, qint64 AId, bool APasteAsPlainText);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class QSplitter;
+class QTreeView;
+
+// The main window's remembered layout in settings.ini: sections "ui" (the selection tip flag)
+// and "form" (position, size, list height, hotkey column width).
+struct TFormLayoutTargets {
+    QWidget* Window;
+    QSplitter* ListSplitter; // the list is its first widget
+    QTreeView* List;
+    int& HotkeyColumnWidth;
+    bool& SelectionCopyHintShown;
+};
+
+// Restores the layout; without a settings file the window is centred on the primary screen and
+// false is returned (nothing else is read).
+bool LoadFormLayout(const QString& AIniPath, TFormLayoutTargets ATargets);
+void SaveFormLayout(const QString& AIniPath, TFormLayoutTargets ATargets);

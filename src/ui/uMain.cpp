@@ -1,0 +1,333 @@
+#include "ui/uMain.h"
+
+#include "capture/uClipWatcher.h"
+#include "input/uHotkeys.h"
+#include "store/DataFolder.h"
+#include "store/uData.h"
+#include "ui/CategoryBox.h"
+#include "ui/ClipListModel.h"
+#include "ui/ClipListSource.h"
+#include "ui/ClipToClipboard.h"
+#include "ui/ColumnLayout.h"
+#include "ui/FormLayout.h"
+#include "ui/Messages.h"
+#include "ui/preview/PreviewPane.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+// Clears a flag when the scope ends, also when an error leaves it.
+struct TFlagGuard {
+    bool& Flag;
+    explicit TFlagGuard(bool& AFlag) : Flag(AFlag) { Flag = true; }
+    ~TFlagGuard() { Flag = false; }
+};
+
+} // namespace
+
+TfrmMain::TfrmMain(TdmData& AData, const TPlatform& APlatform, QWidget* AParent)
+    : QWidget(AParent), FData(AData), FPlatform(APlatform) {
+    setObjectName(QStringLiteral("frmMain"));
+    resize(443, 576);
+    ui.Setup(this);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/stashwell.svg")));
+    FListModel = new TClipListModel(this);
+    ui.lvItems->setModel(FListModel);
+    ui.lvItems->header()->resizeSection(0, 300);
+    ui.lvItems->header()->resizeSection(1, 110);
+    FPreviewPane = new TPreviewPane(ui.pnlPreviewHost);
+    ui.pnlPreviewHost->layout()->addWidget(FPreviewPane);
+    FListSource = std::make_unique<TClipListSource>(FData);
+    ui.edtFilter->setFocus(); // typing filters at once when the window opens
+
+    connect(ui.edtFilter, &QLineEdit::textChanged, this, &TfrmMain::edtFilterChange);
+    ui.edtFilter->installEventFilter(this);
+    connect(ui.chSearchBar, &QCheckBox::clicked, this, &TfrmMain::chSearchBarClick);
+    connect(ui.lvItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmMain::lvItemsSelectItem);
+
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+    FormDestroy();
+}
+
+// ---- life of the window ----
+
+void TfrmMain::FormCreate() {
+    FSelectionCopyHintShown = false;
+    FHotkeyColumnWidth = 0;
+    FPasteTimer = new QTimer(this);
+    FPasteTimer->setSingleShot(true);
+    FPasteTimer->setInterval(150);
+    setWindowTitle(QApplication::applicationName() + QStringLiteral(" ") +
+                   QStringLiteral(STASHWELL_VERSION_TEXT));
+    // An error here is reported and the rest of the set-up is skipped; the window still opens.
+    try {
+        FData.OpenDatabase(TdmData::DefaultDBPath());
+        FWatcher = new TClipWatcher(this, *FPlatform.Clipboard);
+        connect(FWatcher, &TClipWatcher::OnNewClip, this, &TfrmMain::WatcherNewClip);
+        FHotkeys =
+            new THotkeyManager(FPlatform.NewHotkeys ? FPlatform.NewHotkeys() : nullptr, this);
+        LoadFormLayout(SettingsFilePath(), {this, ui.Splitter1, ui.lvItems, FHotkeyColumnWidth,
+                                            FSelectionCopyHintShown});
+        FormResize();
+        ReloadCategories(ui.cmbCategory, TdmData::CategoriesDir());
+        if (ui.cmbCategory->currentIndex() < 0 && ui.cmbCategory->count() > 0) {
+            ui.cmbCategory->setCurrentIndex(0);
+            ShowPreview(0);
+            FData.ChangeDatabase(ui.cmbCategory->currentText());
+            ReloadItems();
+        }
+        ReloadItems();
+        UpdateClipButtons();
+    } catch (const std::exception& e) {
+        ShowMessage(this, TMessageKind::Error, QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmMain::FormShow() {
+    // The saved settings are applied here once the settings dialog exists.
+}
+
+void TfrmMain::FormDestroy() {
+    if (FDestroyed)
+        return;
+    FDestroyed = true;
+    SaveFormLayout(SettingsFilePath(),
+                   {this, ui.Splitter1, ui.lvItems, FHotkeyColumnWidth, FSelectionCopyHintShown});
+}
+
+void TfrmMain::showEvent(QShowEvent* AEvent) {
+    QWidget::showEvent(AEvent);
+    if (!AEvent->spontaneous())
+        FormShow();
+}
+
+void TfrmMain::BringToFront() {
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmMain::WatcherNewClip(const TCapturedClip& Clip) {
+    FData.AddClip(Clip.Kind, Clip.Text, Clip.Html, Clip.HtmlBytes, Clip.Rtf, Clip.RtfBytes,
+                  Clip.FilesText, Clip.PngBytes, Clip.ImageRawBytes, Clip.ImageRawFormat, false);
+    const TLiveOptions options = Options();
+    if (options.AutomaticallyRemoveOldClips) {
+        const int keep = TrimClipText(options.KeepOnlyLastText).toInt();
+        if (keep > 0)
+            FData.RemoveOldUnpinnedClipsKeepLast(keep);
+    }
+    ReloadItems();
+}
+
+TLiveOptions TfrmMain::Options() const {
+    return FSettingsOptions ? FSettingsOptions() : TLiveOptions();
+}
+
+TClipboardOwner TfrmMain::ClipboardOwner() const {
+    return reinterpret_cast<TClipboardOwner>(this);
+}
+
+// ---- the clip list ----
+
+void TfrmMain::ReloadItems() {
+    const QString filter = ui.edtFilter->text();
+    const qint64 previous = SelectedClipId();
+    TFlagGuard internal(FInternalSelecting);
+    {
+        // Repainting resumes and the columns are fitted even when reading fails.
+        ui.lvItems->setUpdatesEnabled(false);
+        struct TResume {
+            TfrmMain* W;
+            ~TResume() {
+                W->ui.lvItems->setUpdatesEnabled(true);
+                W->FitColumnsAfterRebuild();
+            }
+        } resume{this};
+        FListModel->SetItems({});
+        FListModel->SetItems(FListSource->Filtered(filter));
+    }
+    if (previous != 0)
+        SelectItemById(previous);
+    else if (FListModel->rowCount() > 0)
+        SelectItemById(FListModel->IdAt(0));
+    else
+        ShowPreview(0);
+    UpdateClipButtons();
+}
+
+qint64 TfrmMain::SelectedClipId() const {
+    const QModelIndexList rows = ui.lvItems->selectionModel()->selectedRows();
+    return rows.isEmpty() ? 0 : FListModel->IdAt(rows.first().row());
+}
+
+void TfrmMain::SelectItemById(qint64 AId) {
+    const int row = AId != 0 ? FListModel->RowOf(AId) : -1;
+    if (row >= 0) {
+        const QModelIndex index = FListModel->index(row, 0);
+        ui.lvItems->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
+        ui.lvItems->scrollTo(index);
+        ShowPreview(AId);
+    } else {
+        ShowPreview(0);
+    }
+    UpdateClipButtons();
+}
+
+void TfrmMain::UpdateClipButtons() {
+    const QModelIndexList rows = ui.lvItems->selectionModel()->selectedRows();
+    const bool selected = !rows.isEmpty();
+    ui.btnNew->setEnabled(true);
+    for (QToolButton* b :
+         {ui.btnRenameClip, ui.btnSetHotkey, ui.btnPasteToActiveWindow, ui.btnDelete, ui.btnPin})
+        b->setEnabled(selected);
+    ui.btnMoveUp->setEnabled(false);
+    ui.btnMoveDown->setEnabled(false);
+    if (selected) {
+        const int position = rows.first().row();
+        ui.btnMoveUp->setEnabled(position > 0);
+        ui.btnMoveDown->setEnabled(position < FListModel->rowCount() - 1);
+    }
+}
+
+void TfrmMain::edtFilterChange() {
+    ReloadItems();
+}
+
+bool TfrmMain::edtFilterKeyDown(int AKey, Qt::KeyboardModifiers AModifiers) {
+    if ((AKey == Qt::Key_Down || AKey == Qt::Key_Up) && FListModel->rowCount() > 0) {
+        ui.lvItems->setFocus();
+        return true;
+    }
+    Q_UNUSED(AModifiers);
+    return false;
+}
+
+bool TfrmMain::eventFilter(QObject* AObject, QEvent* AEvent) {
+    if (AObject == ui.edtFilter && AEvent->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(AEvent);
+        if (edtFilterKeyDown(key->key(), key->modifiers()))
+            return true;
+    }
+    return QWidget::eventFilter(AObject, AEvent);
+}
+
+void TfrmMain::chSearchBarClick() {
+    // Hiding the box keeps its text, which goes on filtering at every rebuild.
+    ui.edtFilter->setVisible(ui.chSearchBar->isChecked());
+    if (ui.chSearchBar->isChecked())
+        ui.edtFilter->setFocus();
+}
+
+// ---- columns ----
+
+int TfrmMain::ScrollBarWidth() const {
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ui.lvItems);
+}
+
+void TfrmMain::FitColumnsAfterRebuild() {
+    QHeaderView* header = ui.lvItems->header();
+    const TColumnWidths widths =
+        ::FitColumnsAfterRebuild(ui.lvItems->contentsRect().width(), ScrollBarWidth(),
+                                 header->sectionSize(1), FHotkeyColumnWidth);
+    header->resizeSection(1, widths.Hotkey);
+    header->resizeSection(0, widths.Clips);
+}
+
+void TfrmMain::FormResize() {
+    QHeaderView* header = ui.lvItems->header();
+    const TColumnWidths widths =
+        FitColumnsOnResize(ui.lvItems->contentsRect().width(), ScrollBarWidth(),
+                           header->sectionSize(1), FHotkeyColumnWidth);
+    header->resizeSection(1, widths.Hotkey);
+    header->resizeSection(0, widths.Clips);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* AEvent) {
+    QWidget::resizeEvent(AEvent);
+    FormResize();
+}
+
+// ---- selection and preview ----
+
+void TfrmMain::lvItemsSelectItem(const QItemSelection& ASelected, const QItemSelection&) {
+    if (ASelected.isEmpty()) {
+        UpdateClipButtons(); // the preview keeps showing the last clip
+        return;
+    }
+    const qint64 id = FListModel->IdAt(ASelected.indexes().first().row());
+    ShowPreview(id);
+    if (!FInternalSelecting) {
+        CopyClipToClipboard(id);
+        ShowSelectionTipOnce();
+    }
+    UpdateClipButtons();
+}
+
+void TfrmMain::ShowSelectionTipOnce() {
+    if (FSelectionCopyHintShown)
+        return;
+    FSelectionCopyHintShown = true;
+    ShowMessage(
+        this, TMessageKind::Information,
+        QStringLiteral("Tip:") + QStringLiteral("\r\n\r\n") +
+            QStringLiteral(
+                "Selecting an item in the list automatically copies it to the clipboard.") +
+            QStringLiteral("\r\n") +
+            QStringLiteral("Double-click it or press Enter to paste it into the active window."));
+}
+
+bool TfrmMain::CopyClipToClipboard(qint64 AId) {
+    return ::CopyClipToClipboard(FData, *FPlatform.Clipboard, FWatcher, ClipboardOwner(), AId,
+                                 Options().PasteAsPlainText);
+}
+
+void TfrmMain::ShowPreview(qint64 AId) {
+    if (AId == 0) {
+        FPreviewedId = 0;
+        FPreviewPane->ShowNothing();
+        ui.pnlPreviewHost->hide();
+        ui.btnPin->setEnabled(false);
+        ui.btnDelete->setEnabled(false);
+        UpdateClipButtons();
+        return;
+    }
+    ui.btnPin->setEnabled(true);
+    ui.btnDelete->setEnabled(true);
+    ui.pnlPreviewHost->show();
+    // A clip already shown from an unchanged file is not drawn again (a keystroke in the
+    // search box rebuilds the list but leaves the selected clip as it is).
+    const qint64 stamp = FData.Connection().ChangeStamp();
+    if (AId == FPreviewedId && stamp == FPreviewedStamp) {
+        UpdateClipButtons();
+        return;
+    }
+    FPreviewedId = AId;
+    FPreviewedStamp = stamp;
+    TClipRow row;
+    if (FData.ReadClip(AId, row))
+        FPreviewPane->ShowRow(row, ui.pnlPreviewHost->width());
+    else
+        FPreviewPane->ShowEmpty();
+    UpdateClipButtons();
+}

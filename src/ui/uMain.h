@@ -1,0 +1,90 @@
+#pragma once
+
+#include "capture/CapturedClip.h"
+#include "platform/Clipboard.h"
+#include "platform/Platform.h"
+#include "ui/LiveOptions.h"
+#include "ui/MainWindowUi.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QItemSelection;
+class QTimer;
+class TClipListModel;
+class TClipListSource;
+class TClipWatcher;
+class THotkeyManager;
+class TPreviewPane;
+class TdmData;
+
+// The main window: hosts the clip list with its search box, the preview pane, the category box
+// and the command buttons, and records every clip the watcher announces into the current
+// category. The list, the layout, the preview and the clipboard writing live in their own
+// helpers beside this class.
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    TfrmMain(TdmData& AData, const TPlatform& APlatform, QWidget* AParent = nullptr);
+    ~TfrmMain() override;
+
+    TMainWindowUi ui;
+
+    // Options read from the settings dialog when it exists; until then every option is off.
+    std::function<TLiveOptions()> FSettingsOptions;
+
+    void ReloadItems();
+    qint64 SelectedClipId() const;
+    void SelectItemById(qint64 AId);
+    void UpdateClipButtons();
+    void ShowPreview(qint64 AId);
+    bool CopyClipToClipboard(qint64 AId);
+    void WatcherNewClip(const TCapturedClip& Clip);
+
+    TClipWatcher* Watcher() const { return FWatcher; }
+    THotkeyManager* Hotkeys() const { return FHotkeys; }
+    TPreviewPane* PreviewPane() const { return FPreviewPane; }
+    TClipListModel* ListModel() const { return FListModel; }
+    int HotkeyColumnWidth() const { return FHotkeyColumnWidth; }
+    bool SelectionCopyHintShown() const { return FSelectionCopyHintShown; }
+
+    // Brings the window to the front, as a second start of the program asks.
+    void BringToFront();
+
+protected:
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void FormResize();
+    void FitColumnsAfterRebuild();
+    void edtFilterChange();
+    bool edtFilterKeyDown(int AKey, Qt::KeyboardModifiers AModifiers);
+    void chSearchBarClick();
+    void lvItemsSelectItem(const QItemSelection& ASelected, const QItemSelection& ADeselected);
+    void ShowSelectionTipOnce();
+    TLiveOptions Options() const;
+    TClipboardOwner ClipboardOwner() const;
+    int ScrollBarWidth() const;
+
+    TdmData& FData;
+    TPlatform FPlatform;
+    TClipWatcher* FWatcher = nullptr;
+    THotkeyManager* FHotkeys = nullptr;
+    TPreviewPane* FPreviewPane = nullptr;
+    TClipListModel* FListModel = nullptr;
+    std::unique_ptr<TClipListSource> FListSource;
+    QTimer* FPasteTimer = nullptr;
+    bool FInternalSelecting = false;
+    bool FSelectionCopyHintShown = false;
+    int FHotkeyColumnWidth = 0;
+    qint64 FPreviewedId = 0;     // the clip the pane shows, 0 when none
+    qint64 FPreviewedStamp = -1; // the file's change stamp when it was shown
+    bool FDestroyed = false;
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+// A main window on the fake platform over a fresh data folder, with the message boxes
+// recorded instead of shown.
+#include "capture/CapturedClip.h"
+#include "platform/ClipboardBlocks.h"
+#include "platform/fake/FakePlatform.h"
+#include "store/DataFolder.h"
+#include "store/uData.h"
+#include "ui/ClipListModel.h"
+#include "ui/Messages.h"
+#include "ui/uMain.h"
+
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+struct TSeedClip {
+    TSeedClip(int AKind, QString AText = {}, QString ATitle = {}, QString AFiles = {},
+              bool APinned = false, QString AHotkey = {})
+        : Kind(AKind), Text(AText), Title(ATitle), Files(AFiles), Pinned(APinned), Hotkey(AHotkey) {
+    }
+    int Kind;
+    QString Text;
+    QString Title;
+    QString Files;
+    bool Pinned;
+    QString Hotkey; // display text; stored with Ctrl+Shift and the key K
+};
+
+class TMainWindowFixture {
+public:
+    TMainWindowFixture() {
+        qputenv("XDG_DATA_HOME", FDir.path().toUtf8());
+        SetMessagePresenter(
+            [this](QWidget*, const TMessage& AMessage) { Messages.append(AMessage); });
+    }
+    ~TMainWindowFixture() {
+        Window.reset();
+        SetMessagePresenter({});
+    }
+
+    // Stores clips in the default category before the window opens; the last one is newest and
+    // lists first. Returns their ids in the order given.
+    QList<qint64> Seed(const QList<TSeedClip>& AClips) {
+        TdmData data;
+        data.OpenDatabase(TdmData::DefaultDBPath());
+        QList<qint64> ids;
+        for (const TSeedClip& clip : AClips) {
+            data.AddClip(clip.Kind, clip.Text, {}, {}, {}, {}, clip.Files, {}, {}, {}, clip.Pinned);
+            ids.append(LastId(data));
+            if (!clip.Title.isEmpty())
+                data.RenameClip(ids.last(), clip.Title);
+            if (!clip.Hotkey.isEmpty())
+                data.SetClipHotkey(ids.last(), 6, 0x4B, clip.Hotkey);
+        }
+        return ids;
+    }
+
+    TfrmMain& Open() {
+        Window = std::make_unique<TfrmMain>(Data, Platform.Services());
+        return *Window;
+    }
+
+    void Close() { Window.reset(); }
+
+    QStringList Captions() const {
+        QStringList captions;
+        for (const TClipListItem& item : Window->ListModel()->Items())
+            captions.append(item.Caption);
+        return captions;
+    }
+
+    // Selects a row as the user does, by mouse or keyboard.
+    void UserSelectsRow(int ARow) {
+        QTreeView* list = Window->ui.lvItems;
+        list->selectionModel()->setCurrentIndex(list->model()->index(ARow, 0),
+                                                QItemSelectionModel::ClearAndSelect |
+                                                    QItemSelectionModel::Rows);
+    }
+
+    int StoredClipCount() {
+        TSqliteStatement stmt(Data.Connection(), QStringLiteral("SELECT COUNT(*) FROM items"));
+        stmt.Step();
+        return int(stmt.Int(0));
+    }
+
+    QString DataFolder() const { return FDir.path() + QStringLiteral("/Stashwell"); }
+
+    TFakePlatform Platform;
+    TdmData Data;
+    std::unique_ptr<TfrmMain> Window;
+    QList<TMessage> Messages;
+
+private:
+    static qint64 LastId(TdmData& AData) {
+        TSqliteStatement stmt(AData.Connection(), QStringLiteral("SELECT MAX(id) FROM items"));
+        stmt.Step();
+        return stmt.Int(0);
+    }
+
+    QTemporaryDir FDir;
+};
