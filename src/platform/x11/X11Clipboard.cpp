@@ -2,14 +2,19 @@
 
 #include "platform/ClipboardBlocks.h"
 #include "platform/ClipboardDib.h"
+#include "platform/x11/X11ClipboardMimeData.h"
 #include "platform/x11/X11ClipboardTargets.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -31,6 +36,25 @@ bool IsDecodableImageTarget(const QByteArray& ATarget) {
     return types.contains(ATarget) || BmpTargets.contains(ATarget);
 }
 
+// Notices the time event on its way into Qt, right before Qt takes its time from it.
+class TTimeEventFilter : public QAbstractNativeEventFilter {
+public:
+    explicit TTimeEventFilter(xcb_window_t AWindow) : FWindow(AWindow) {}
+    bool nativeEventFilter(const QByteArray& AType, void* AMessage, qintptr*) override {
+        if (AType != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(AMessage);
+        if ((event->response_type & 0x7F) == XCB_SELECTION_NOTIFY &&
+            reinterpret_cast<xcb_selection_notify_event_t*>(event)->requestor == FWindow)
+            Seen = true;
+        return false;
+    }
+    bool Seen = false;
+
+private:
+    xcb_window_t FWindow;
+};
+
 } // namespace
 
 TX11Clipboard::TX11Clipboard(QObject* AParent) : TClipboard(AParent) {
@@ -45,6 +69,34 @@ TX11Clipboard::TX11Clipboard(QObject* AParent) : TClipboard(AParent) {
 
 TX11Clipboard::~TX11Clipboard() {
     delete FPending;
+    delete FTimeWindow;
+}
+
+void TX11Clipboard::BringQtTimeUpToDate() {
+    // Qt stamps its claim on the clipboard with the time of the last event it handled; a
+    // program that took the clipboard after that time would keep it. So Qt is handed the
+    // server's current time first.
+    if (!qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        return;
+    if (!FTimeWindow) {
+        FTimeWindow = new QWindow;
+        FTimeWindow->create();
+    }
+    const xcb_timestamp_t now = FReader.ServerTime();
+    if (now == XCB_CURRENT_TIME)
+        return;
+    const auto window = xcb_window_t(FTimeWindow->winId());
+    TTimeEventFilter filter(window);
+    qApp->installNativeEventFilter(&filter);
+    FReader.SendTimeTo(window, now);
+    const QDeadlineTimer deadline(200);
+    while (!filter.Seen && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::ExcludeSocketNotifiers);
+        if (!filter.Seen)
+            QThread::msleep(1);
+    }
+    qApp->removeNativeEventFilter(&filter);
 }
 
 void TX11Clipboard::AnnounceChanges() {
@@ -204,6 +256,7 @@ void TX11Clipboard::Close() {
         return;
     FOpen = false;
     if (FPending) {
+        BringQtTimeUpToDate();
         QGuiApplication::clipboard()->setMimeData(FPending, QClipboard::Clipboard);
         FPending = nullptr; // QClipboard owns it now
     }
@@ -213,7 +266,7 @@ bool TX11Clipboard::Empty() {
     if (!FOpen)
         return false;
     delete FPending;
-    FPending = new QMimeData;
+    FPending = new TX11ClipboardMimeData;
     return true;
 }
 
@@ -294,17 +347,20 @@ bool TX11Clipboard::SetData(TClipFormat AFormat, const QByteArray& ABlock) {
     if (!FOpen || !FPending)
         return false;
     switch (AFormat) {
-    case CF_UNICODETEXT:
-        FPending->setText(TextOfUnicodeTextBlock(ABlock));
+    case CF_UNICODETEXT: {
+        const QString text = TextOfUnicodeTextBlock(ABlock);
+        FPending->setText(text); // Qt offers it as UTF8_STRING, STRING, TEXT and text/plain
+        FPending->SetRaw(QString::fromUtf8(UnicodeTextTargets.at(1)), text.toUtf8());
         return true;
+    }
     case CF_TEXT:
         if (!FPending->hasText())
             FPending->setText(TextOfAnsiTextBlock(ABlock));
         return true;
     case CF_HDROP: {
         const QStringList paths = PathsOfDropFilesBlock(ABlock);
-        FPending->setData(QString::fromUtf8(UriListTarget), UriListOfPaths(paths));
-        FPending->setData(QString::fromUtf8(GnomeFilesTarget), GnomeCopiedFilesOfPaths(paths));
+        FPending->SetRaw(QString::fromUtf8(UriListTarget), UriListOfPaths(paths));
+        FPending->SetRaw(QString::fromUtf8(GnomeFilesTarget), GnomeCopiedFilesOfPaths(paths));
         return true;
     }
     case CF_DIB:
@@ -312,29 +368,29 @@ bool TX11Clipboard::SetData(TClipFormat AFormat, const QByteArray& ABlock) {
         const QByteArray bmp = BmpFileOfDib(ABlock);
         if (bmp.isEmpty())
             return false;
-        FPending->setData(QString::fromUtf8(BmpTargets.first()), bmp);
+        FPending->SetRaw(QString::fromUtf8(BmpTargets.first()), bmp);
         return true;
     }
     default:
         break;
     }
     if (IsFormat(AFormat, HtmlFormatName)) {
-        FPending->setData(QString::fromUtf8(HtmlTarget), DocumentOfHtmlFormatBlock(ABlock));
+        FPending->SetRaw(QString::fromUtf8(HtmlTarget), DocumentOfHtmlFormatBlock(ABlock));
         return true;
     }
     if (IsFormat(AFormat, RtfFormatName)) {
-        FPending->setData(QString::fromUtf8(RtfTargets.at(0)), ABlock);
-        FPending->setData(QString::fromUtf8(RtfTargets.at(1)), ABlock);
+        FPending->SetRaw(QString::fromUtf8(RtfTargets.at(0)), ABlock);
+        FPending->SetRaw(QString::fromUtf8(RtfTargets.at(1)), ABlock);
         return true;
     }
     if (IsFormat(AFormat, PngFormatName)) {
-        FPending->setData(QString::fromUtf8(PngTarget), ABlock);
+        FPending->SetRaw(QString::fromUtf8(PngTarget), ABlock);
         return true;
     }
     const QString name = RegisteredFormatName(AFormat);
     if (name.isEmpty())
         return false;
-    FPending->setData(name, ABlock);
+    FPending->SetRaw(name, ABlock);
     return true;
 }
 

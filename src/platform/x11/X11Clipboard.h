@@ -11,6 +11,8 @@
 
 class QMimeData;
 class QSocketNotifier;
+class QWindow;
+class TX11ClipboardMimeData;
 
 // The CLIPBOARD selection of the X server behind the clipboard interface.
 //
@@ -56,6 +58,7 @@ private:
     QByteArray DropFilesBlock();
     bool OwnedByThisProgram(xcb_window_t AOwner) const;
     const QMimeData* LocalContent() const;
+    void BringQtTimeUpToDate();
 
     TX11SelectionReader FReader;
     QSocketNotifier* FNotifier = nullptr;
@@ -71,5 +74,6 @@ private:
     QHash<QByteArray, std::optional<QByteArray>> FValues;
 
     bool FOpen = false;
-    QMimeData* FPending = nullptr; // what is being written between Empty and Close
+    TX11ClipboardMimeData* FPending = nullptr; // what is being written between Empty and Close
+    QWindow* FTimeWindow = nullptr;            // receives the server's time on Qt's connection
 };

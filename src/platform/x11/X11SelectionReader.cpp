@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -39,6 +40,7 @@ TX11SelectionReader::TX11SelectionReader() {
     FClipboardAtom = Atom("CLIPBOARD");
     FPropertyAtom = Atom("STASHWELL_SELECTION");
     FIncrAtom = Atom("INCR");
+    FTimeAtom = Atom("STASHWELL_TIME");
 
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
     if (xfixes && xfixes->present) {
@@ -106,6 +108,44 @@ xcb_window_t TX11SelectionReader::SelectionOwner() {
     TReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
         FConnection, xcb_get_selection_owner(FConnection, FClipboardAtom), nullptr));
     return reply ? reply->owner : XCB_NONE;
+}
+
+xcb_timestamp_t TX11SelectionReader::ServerTime() {
+    if (!FConnection)
+        return XCB_CURRENT_TIME;
+    // Appending nothing to a property still stamps a property event with the server's time.
+    xcb_change_property(FConnection, XCB_PROP_MODE_APPEND, FWindow, FTimeAtom, XCB_ATOM_INTEGER, 32,
+                        0, nullptr);
+    xcb_flush(FConnection);
+    TEventPtr event = WaitForEvent(
+        [&](TEventPtr AEvent) {
+            if ((AEvent->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+                return false;
+            auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(AEvent);
+            return notify->window == FWindow && notify->atom == FTimeAtom;
+        },
+        200);
+    if (!event)
+        return XCB_CURRENT_TIME;
+    const xcb_timestamp_t time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+    std::free(event);
+    return time;
+}
+
+void TX11SelectionReader::SendTimeTo(xcb_window_t AWindow, xcb_timestamp_t ATime) {
+    if (!FConnection)
+        return;
+    xcb_selection_notify_event_t event{};
+    event.response_type = XCB_SELECTION_NOTIFY;
+    event.time = ATime;
+    event.requestor = AWindow;
+    event.selection = FTimeAtom;
+    event.target = FTimeAtom;
+    event.property = XCB_NONE;
+    char padded[32] = {};
+    std::memcpy(padded, &event, sizeof event);
+    xcb_send_event(FConnection, 0, AWindow, XCB_EVENT_MASK_NO_EVENT, padded);
+    xcb_flush(FConnection);
 }
 
 TX11SelectionReader::TResult TX11SelectionReader::Read(xcb_atom_t ATarget, int ASilenceMs,

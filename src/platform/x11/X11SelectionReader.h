@@ -24,6 +24,10 @@ public:
     xcb_atom_t Atom(const QByteArray& AName);
     QByteArray AtomName(xcb_atom_t AAtom);
     xcb_window_t SelectionOwner();
+    // The X server's time now; XCB_CURRENT_TIME when it does not answer.
+    xcb_timestamp_t ServerTime();
+    // Sends a SelectionNotify stamped with ATime to the client that created AWindow.
+    void SendTimeTo(xcb_window_t AWindow, xcb_timestamp_t ATime);
 
     enum class TResult { Ok, Refused, TimedOut };
     // Converts the selection to ATarget. The owner may stay silent for at most ASilenceMs
@@ -47,6 +51,7 @@ private:
     xcb_atom_t FClipboardAtom = XCB_NONE;
     xcb_atom_t FPropertyAtom = XCB_NONE;
     xcb_atom_t FIncrAtom = XCB_NONE;
+    xcb_atom_t FTimeAtom = XCB_NONE;
     uint8_t FXFixesFirstEvent = 0;
     bool FHasXFixes = false;
     quint64 FOwnerChanges = 0;
