@@ -16,6 +16,7 @@ public:
     struct TSentBatch {
         quint32 At = 0;
         QList<TKeyEvent> Events;
+        bool operator==(const TSentBatch&) const = default;
     };
 
     explicit TFakeKeyboard(TClock& AClock) : FClock(AClock) {}

@@ -21,7 +21,8 @@ class TX11Connection : public QObject {
 public:
     using TEventHandler = std::function<void(const xcb_generic_event_t&)>;
 
-    // Connects to ADisplay ($DISPLAY when empty); nullptr when the server cannot be reached.
+    // Connects to ADisplay ($DISPLAY when empty); nullptr when the server cannot be reached. Open
+    // it on the UI thread once the application object exists: its events need that event loop.
     static std::shared_ptr<TX11Connection> Open(const QByteArray& ADisplay = QByteArray());
     ~TX11Connection() override;
 
