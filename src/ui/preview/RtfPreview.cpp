@@ -67,9 +67,10 @@ std::vector<qreal> PageBreaks(const std::vector<TLineSpan>& ASpans, qreal ADocum
     return breaks;
 }
 
-// The end of a page that starts at ATop and has AHeight for text: the last break that fits,
-// or a cut through a line that is taller than the whole page.
-qreal PageEnd(const std::vector<qreal>& ABreaks, qreal ATop, qreal AHeight) {
+// The end of a page that starts at ATop and has AHeight for text: the last break that fits.
+// When none fits, a full page cuts through the line that is taller than it; a shorter page
+// (the strip's last) ends the picture, returning ATop.
+qreal PageEnd(const std::vector<qreal>& ABreaks, qreal ATop, qreal AHeight, bool AFullPage) {
     const qreal limit = ATop + AHeight;
     auto it = std::upper_bound(ABreaks.begin(), ABreaks.end(), limit + 0.01);
     if (it != ABreaks.begin()) {
@@ -77,7 +78,7 @@ qreal PageEnd(const std::vector<qreal>& ABreaks, qreal ATop, qreal AHeight) {
         if (end > ATop + 0.01)
             return end;
     }
-    return limit;
+    return AFullPage ? limit : ATop;
 }
 
 QImage DrawPage(QTextDocument& ADocument, int AWidth, int AHeight, qreal ATop, qreal AEnd) {
@@ -130,7 +131,9 @@ QImage RenderRtfPicture(const QByteArray& ARtfBytes, int APaneWidth) {
         const int pageHeight = qMin(PageHeight, StripHeight - used);
         if (pageHeight <= MinPageHeight)
             break;
-        const qreal end = PageEnd(breaks, top, pageHeight - 2 * Margin);
+        const qreal end = PageEnd(breaks, top, pageHeight - 2 * Margin, pageHeight == PageHeight);
+        if (end <= top)
+            break;
         QImage page = DrawPage(document, width, pageHeight, top, end);
         const int pageUsed = ContentHeight(page);
         if (pageUsed == 0)

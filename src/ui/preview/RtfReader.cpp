@@ -944,7 +944,7 @@ private:
         FCursor.insertImage(format);
     }
 
-    const QByteArray& FData;
+    const QByteArray FData;
     qsizetype FPos = 0;
     QTextDocument* FDocument;
     QTextCursor FCursor;
@@ -998,7 +998,7 @@ bool ReadRtfIntoDocument(const QByteArray& ARtf, QTextDocument* ADocument,
     if (!StartsRtf(ARtf))
         return false;
     ADocument->setDefaultFont(ADefaultFont);
-    TRtfReader reader(ARtf, ADocument, ADefaultFont);
+    TRtfReader reader(ARtf.mid(ARtf.indexOf('{')), ADocument, ADefaultFont);
     reader.Read();
     return true;
 }

@@ -1,0 +1,396 @@
+#include <QtTest>
+
+#include <QBuffer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <stdexcept>
+
+#include "capture/CapturedClip.h"
+#include "ui/preview/PreviewPane.h"
+#include "ui/preview/PreviewText.h"
+#include "ui/preview/ScaledImageView.h"
+
+namespace {
+
+using TShown = TPreviewPane::TShownControl;
+
+constexpr int LoadTimeoutMs = 60000;
+
+QByteArray Fixture(const QString& AName) {
+    QFile file(QStringLiteral(PREVIEW_FIXTURES "/") + AName);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(AName));
+    return file.readAll();
+}
+
+// An "HTML Format" block as the clipboard layer builds it: the header with byte offsets,
+// then the document.
+QByteArray CfHtmlBlock(const QByteArray& ADocument) {
+    auto number = [](qsizetype n) { return QByteArray::number(n).rightJustified(10, '0'); };
+    const qsizetype start =
+        QByteArray("Version:0.9\r\nStartHTML:0000000000\r\nEndHTML:0000000000\r\n").size();
+    return "Version:0.9\r\nStartHTML:" + number(start) +
+           "\r\nEndHTML:" + number(start + ADocument.size()) + "\r\n" + ADocument;
+}
+
+TClipRow HtmlRow(const QByteArray& AFragment) {
+    TClipRow row;
+    row.id = 1;
+    row.kind = ckHtml;
+    row.text = QStringLiteral("plain");
+    row.html_raw = CfHtmlBlock(AFragment);
+    row.created_at = QStringLiteral("2024-05-01T13:45:10");
+    return row;
+}
+
+QByteArray Png(QSize ASize) {
+    QImage image(ASize, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QStringList PreviewFiles(const QString& AFolder) {
+    return QDir(AFolder).entryList({QStringLiteral("mintleaf_html_preview_*.html")}, QDir::Files);
+}
+
+QString PageText(QWebEngineView* AView) {
+    QString text;
+    bool done = false;
+    AView->page()->toPlainText([&](const QString& AText) {
+        text = AText;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, LoadTimeoutMs))
+        return QStringLiteral("<page text not delivered>");
+    return text;
+}
+
+} // namespace
+
+class TestPreviewPane : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void textKinds_data();
+    void textKinds();
+    void editButtons_data();
+    void editButtons();
+    void pictureFitsThePane();
+    void invalidPictureRaises();
+    void htmlLoadsThePreviewFile();
+    void twoHtmlPreviewsLeaveOneFile();
+    void textAfterHtmlKeepsTheFile();
+    void scriptsDoNotRun();
+    void rtfShownAsPicture();
+    void rtfThatCannotBeDrawnShowsText();
+    void reservedCharactersInTheTemporaryFolder();
+    void nothingAndMissingRow();
+
+private:
+    bool WaitForLoad(QSignalSpy& ASpy);
+
+    QTemporaryDir FTempRoot;
+    QString FTempFolder;
+    TPreviewPane* FPane = nullptr;
+};
+
+void TestPreviewPane::initTestCase() {
+    QVERIFY(FTempRoot.isValid());
+    FTempFolder = FTempRoot.path() + QStringLiteral("/tmp");
+    QVERIFY(QDir().mkpath(FTempFolder));
+    qputenv("TMPDIR", FTempFolder.toLocal8Bit());
+    QCOMPARE(QDir::tempPath(), FTempFolder);
+}
+
+void TestPreviewPane::init() {
+    FPane = new TPreviewPane();
+    FPane->resize(640, 360);
+    FPane->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FPane));
+}
+
+void TestPreviewPane::cleanup() {
+    delete FPane;
+    FPane = nullptr;
+    for (const QString& name : PreviewFiles(FTempFolder))
+        QFile::remove(FTempFolder + u'/' + name);
+}
+
+bool TestPreviewPane::WaitForLoad(QSignalSpy& ASpy) {
+    return !ASpy.isEmpty() || ASpy.wait(LoadTimeoutMs);
+}
+
+void TestPreviewPane::textKinds_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("info");
+    QTest::newRow("text") << int(ckText) << "a\r\nb"
+                          << ""
+                          << "a\nb"
+                          << QString::fromUtf8("Text • 4 chars • 2 line(s) • 2024-05-01T13:45:10");
+    QTest::newRow("lone CR and LF")
+        << int(ckText) << "a\rb\nc"
+        << ""
+        << "a\nb\nc" << QString::fromUtf8("Text • 5 chars • 2 line(s) • 2024-05-01T13:45:10");
+    QTest::newRow("files") << int(ckFiles) << "ignored"
+                           << "/a/x.txt\r\n/a/y.txt\r\n"
+                           << "/a/x.txt\n/a/y.txt\n"
+                           << QString::fromUtf8("Files • 2 item(s) • 2024-05-01T13:45:10");
+    QTest::newRow("unknown kind") << 42 << ""
+                                  << "/a/z"
+                                  << "/a/z"
+                                  << QString::fromUtf8(
+                                         "Text • 4 chars • 1 line(s) • 2024-05-01T13:45:10");
+    QTest::newRow("html without markup")
+        << int(ckHtml) << "only text"
+        << ""
+        << "only text" << QString::fromUtf8("HTML • 9 chars • 1 line(s) • 2024-05-01T13:45:10");
+}
+
+void TestPreviewPane::textKinds() {
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, files);
+    TClipRow row;
+    row.kind = kind;
+    row.text = text;
+    row.files = files;
+    row.created_at = QStringLiteral("2024-05-01T13:45:10");
+    FPane->ShowRow(row, 600);
+    QCOMPARE(FPane->ShownControl(), TShown::Text);
+    QTEST(FPane->memoPreview->toPlainText(), "shown");
+    QVERIFY(FPane->memoPreview->isReadOnly());
+    QTEST(FPane->InfoLine(), "info");
+    QCOMPARE(FPane->EdgeBrowser(), nullptr); // no web view until HTML or RTF is shown
+}
+
+void TestPreviewPane::editButtons_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("editVisible");
+    QTest::addColumn<QString>("editCaption");
+    QTest::addColumn<bool>("cancelVisible");
+    QTest::newRow("text") << int(ckText) << false << true << "Edit..." << false;
+    QTest::newRow("html") << int(ckHtml) << false << true << "Edit..." << false;
+    QTest::newRow("rtf") << int(ckRtf) << false << true << "Edit..." << false;
+    QTest::newRow("picture") << int(ckImage) << false << false << "Edit..." << false;
+    QTest::newRow("files") << int(ckFiles) << false << false << "Edit..." << false;
+    QTest::newRow("no clip") << -1 << false << false << "Edit..." << false;
+    QTest::newRow("editing") << int(ckText) << true << true << "Apply" << true;
+}
+
+void TestPreviewPane::editButtons() {
+    QFETCH(int, kind);
+    QFETCH(bool, editing);
+    QFETCH(bool, editVisible);
+    QFETCH(bool, cancelVisible);
+    // Buttons start hidden.
+    QVERIFY(FPane->btnEdit_Apply->isHidden());
+    QVERIFY(FPane->btnCancelEditing->isHidden());
+    FPane->SetEditing(editing);
+    if (kind == -1) {
+        FPane->UpdateEditButtons(ckText);
+        FPane->ShowNothing();
+    } else if (kind == ckImage || kind == ckFiles || kind == ckText) {
+        TClipRow row;
+        row.kind = kind;
+        row.text = QStringLiteral("t");
+        row.files = QStringLiteral("/f\r\n");
+        row.image = Png(QSize(4, 4));
+        FPane->ShowRow(row, 600);
+    } else {
+        FPane->UpdateEditButtons(kind);
+    }
+    QCOMPARE(!FPane->btnEdit_Apply->isHidden(), editVisible);
+    QCOMPARE(FPane->btnEdit_Apply->isEnabled(), editVisible);
+    QTEST(FPane->btnEdit_Apply->text(), "editCaption");
+    QCOMPARE(!FPane->btnCancelEditing->isHidden(), cancelVisible);
+    QCOMPARE(FPane->btnCancelEditing->isEnabled(), cancelVisible);
+}
+
+void TestPreviewPane::pictureFitsThePane() {
+    TClipRow row;
+    row.kind = ckImage;
+    row.image = Png(QSize(640, 480));
+    FPane->ShowRow(row, 600);
+    QCOMPARE(FPane->ShownControl(), TShown::Image);
+    QCOMPARE(FPane->InfoLine(), QString::fromUtf8("Image • 640×480 px"));
+    const QSize area = FPane->imgPreview->size();
+    const QRect drawn = FPane->imgPreview->ImageRect();
+    // Fills the width or the height, whichever is reached first, keeps 4:3 and is centred.
+    QVERIFY(drawn.width() == area.width() || drawn.height() == area.height());
+    QVERIFY(drawn.width() <= area.width() && drawn.height() <= area.height());
+    QVERIFY(qAbs(drawn.width() * 3 - drawn.height() * 4) <= 4);
+    QVERIFY(qAbs(drawn.center().x() - area.width() / 2) <= 1);
+    QVERIFY(qAbs(drawn.center().y() - area.height() / 2) <= 1);
+    const QImage shown = FPane->imgPreview->grab().toImage();
+    QCOMPARE(QColor(shown.pixel(drawn.center())), QColor(30, 120, 200));
+}
+
+void TestPreviewPane::invalidPictureRaises() {
+    TClipRow row;
+    row.kind = ckImage;
+    row.text = QStringLiteral("x");
+    row.image = QByteArray("not a png");
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, FPane->ShowRow(row, 600));
+    QCOMPARE(FPane->ShownControl(), TShown::Image);
+    QVERIFY(FPane->imgPreview->Image().isNull());
+    QCOMPARE(FPane->InfoLine(), QString());
+    QVERIFY(FPane->btnEdit_Apply->isHidden());
+}
+
+void TestPreviewPane::htmlLoadsThePreviewFile() {
+    QSignalSpy loaded(FPane, &TPreviewPane::HtmlPreviewLoaded);
+    FPane->ShowRow(HtmlRow("<b>Lighthouse</b> keeper \xC3\xA9t\xC3\xA9"), 600);
+    QCOMPARE(FPane->ShownControl(), TShown::Browser);
+    QCOMPARE(FPane->InfoLine(),
+             QString::fromUtf8("HTML • 5 chars • 1 line(s) • 2024-05-01T13:45:10"));
+    const QString fileName = FPane->PendingHtmlFileName();
+    QVERIFY(QFileInfo(fileName).fileName().startsWith("mintleaf_html_preview_"));
+    QCOMPARE(QFileInfo(fileName).absolutePath(), FTempFolder);
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY(content.startsWith("\xEF\xBB\xBF<!DOCTYPE html>"));
+    QCOMPARE(QString::fromUtf8(content.mid(3)), FPane->PendingHtml());
+
+    QVERIFY(WaitForLoad(loaded));
+    QCOMPARE(loaded.first().first().toBool(), true);
+    QCOMPARE(FPane->EdgeBrowser()->url(), QUrl::fromLocalFile(fileName));
+    QCOMPARE(PageText(FPane->EdgeBrowser()).trimmed(), QString::fromUtf8("Lighthouse keeper été"));
+}
+
+void TestPreviewPane::twoHtmlPreviewsLeaveOneFile() {
+    QSignalSpy loaded(FPane, &TPreviewPane::HtmlPreviewLoaded);
+    FPane->ShowRow(HtmlRow("<p>first</p>"), 600);
+    const QString first = FPane->PendingHtmlFileName();
+    QTest::qWait(5); // another millisecond, another name
+    FPane->ShowRow(HtmlRow("<p>second</p>"), 600);
+    const QString second = FPane->PendingHtmlFileName();
+    QVERIFY(first != second);
+    QCOMPARE(PreviewFiles(FTempFolder), QStringList{QFileInfo(second).fileName()});
+    QTRY_VERIFY_WITH_TIMEOUT(FPane->EdgeBrowser()->url() == QUrl::fromLocalFile(second) &&
+                                 !loaded.isEmpty() && loaded.last().first().toBool(),
+                             LoadTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageText(FPane->EdgeBrowser()).trimmed(), QString("second"),
+                              LoadTimeoutMs);
+}
+
+void TestPreviewPane::textAfterHtmlKeepsTheFile() {
+    FPane->ShowRow(HtmlRow("<p>kept</p>"), 600);
+    const QString file = FPane->PendingHtmlFileName();
+    const QString html = FPane->PendingHtml();
+    TClipRow text;
+    text.kind = ckText;
+    text.text = QStringLiteral("plain");
+    FPane->ShowRow(text, 600);
+    QCOMPARE(FPane->ShownControl(), TShown::Text);
+    QVERIFY(FPane->EdgeBrowser()->isHidden());
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(FPane->PendingHtml(), html);
+    FPane->ShowNothing();
+    QVERIFY(QFile::exists(file));
+}
+
+void TestPreviewPane::scriptsDoNotRun() {
+    QSignalSpy loaded(FPane, &TPreviewPane::HtmlPreviewLoaded);
+    FPane->ShowRow(HtmlRow("<title>before</title><p id=\"p\">static</p>"
+                           "<script>document.title='ran';"
+                           "document.getElementById('p').textContent='changed';</script>"),
+                   600);
+    QVERIFY(WaitForLoad(loaded));
+    QVERIFY(loaded.first().first().toBool());
+    QCOMPARE(PageText(FPane->EdgeBrowser()).trimmed(), QString("static"));
+    QCOMPARE(FPane->EdgeBrowser()->title(), QString("before"));
+}
+
+void TestPreviewPane::rtfShownAsPicture() {
+    QSignalSpy loaded(FPane, &TPreviewPane::HtmlPreviewLoaded);
+    TClipRow row;
+    row.kind = ckRtf;
+    row.text = QStringLiteral("Only the word crimson is coloured here.");
+    row.rtf_raw = Fixture("color.rtf");
+    FPane->ShowRow(row, 150);
+    QCOMPARE(FPane->ShownControl(), TShown::Browser);
+    QCOMPARE(FPane->InfoLine(), QString::fromUtf8("RTF • 39 chars • 1 line(s)"));
+    QVERIFY(FPane->PendingHtml().contains("<img alt=\"RTF Preview\" src=\"data:image/png;base64,"));
+    QVERIFY(!FPane->btnEdit_Apply->isHidden());
+    QVERIFY(WaitForLoad(loaded));
+    QVERIFY(loaded.first().first().toBool());
+    // The picture is 200 pixels wide, the narrowest a pane gives.
+    bool done = false;
+    QString html;
+    FPane->EdgeBrowser()->page()->toHtml([&](const QString& AHtml) {
+        html = AHtml;
+        done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done, LoadTimeoutMs);
+    QVERIFY(html.contains("RTF Preview"));
+}
+
+void TestPreviewPane::rtfThatCannotBeDrawnShowsText() {
+    TClipRow row;
+    row.kind = ckRtf;
+    row.rtf = QStringLiteral("search text");
+    row.rtf_raw = QByteArray("this is not rtf");
+    FPane->ShowRow(row, 600);
+    QCOMPARE(FPane->ShownControl(), TShown::Text);
+    QCOMPARE(FPane->memoPreview->toPlainText(), QString("search text"));
+    QCOMPARE(FPane->InfoLine(), QString::fromUtf8("RTF • 11 chars • 1 line(s)"));
+}
+
+void TestPreviewPane::reservedCharactersInTheTemporaryFolder() {
+    const QString odd = FTempRoot.path() + QStringLiteral("/a #b %41 c?d");
+    QVERIFY(QDir().mkpath(odd));
+    qputenv("TMPDIR", odd.toLocal8Bit());
+    auto restore = qScopeGuard([&] { qputenv("TMPDIR", FTempFolder.toLocal8Bit()); });
+    QSignalSpy loaded(FPane, &TPreviewPane::HtmlPreviewLoaded);
+    FPane->ShowRow(HtmlRow("<p>odd folder</p>"), 600);
+    const QString fileName = FPane->PendingHtmlFileName();
+    QCOMPARE(QFileInfo(fileName).absolutePath(), odd);
+    QVERIFY(WaitForLoad(loaded));
+    QVERIFY(loaded.first().first().toBool());
+    QCOMPARE(FPane->EdgeBrowser()->url().toLocalFile(), fileName);
+    QCOMPARE(PageText(FPane->EdgeBrowser()).trimmed(), QString("odd folder"));
+    QFile::remove(fileName);
+}
+
+void TestPreviewPane::nothingAndMissingRow() {
+    TClipRow row;
+    row.kind = ckText;
+    row.text = QStringLiteral("something");
+    FPane->ShowRow(row, 600);
+    FPane->ShowNothing();
+    QCOMPARE(FPane->ShownControl(), TShown::None);
+    QCOMPARE(FPane->memoPreview->toPlainText(), QString());
+    QCOMPARE(FPane->InfoLine(), QString());
+    QVERIFY(FPane->btnEdit_Apply->isHidden());
+
+    FPane->ShowRow(row, 600);
+    FPane->ShowEmpty();
+    QCOMPARE(FPane->ShownControl(), TShown::None);
+    QCOMPARE(FPane->InfoLine(), QString());
+}
+
+int main(int argc, char** argv) {
+    // Qt WebEngine shares OpenGL contexts with the widgets; this must precede the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestPreviewPane test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_preview_pane.moc"
