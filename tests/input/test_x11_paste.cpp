@@ -140,7 +140,8 @@ void TestX11Paste::pasteToWindowBringsTargetForward() {
     QVERIFY(Front.Activate());
     if (minimized) {
         QVERIFY(Target.Minimize());
-        QVERIFY(FWindows->IsWindowMinimized(Target.Id()));
+        // The window manager sets the state a moment after the window goes out of sight.
+        QTRY_VERIFY(FWindows->IsWindowMinimized(Target.Id()));
     }
     QCOMPARE(FWindows->ActiveWindow(), Front.Id());
 
@@ -167,7 +168,7 @@ void TestX11Paste::windowQueries() {
 
     // A minimised window still counts as shown, and stays in the stacking order.
     QVERIFY(Upper.Minimize());
-    QVERIFY(FWindows->IsWindowMinimized(Upper.Id()));
+    QTRY_VERIFY(FWindows->IsWindowMinimized(Upper.Id()));
     QVERIFY(FWindows->IsWindowVisible(Upper.Id()));
 
     FWindows->ActivateWindow(Lower.Id());
