@@ -19,6 +19,7 @@ using namespace RtfPreviewLimits;
 namespace {
 
 constexpr int Base64LineLength = 76;
+constexpr int PngQuality = 80;
 // A page whose remaining height is this small or smaller takes no more text.
 constexpr int MinPageHeight = 2 * Margin;
 
@@ -190,6 +191,9 @@ QString BitmapToPngDataUrl(const QImage& AImage) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "PNG");
+    // A light deflate level: a full strip encodes in about half the time of the default, and
+    // text pictures come out no larger.
+    writer.setQuality(PngQuality);
     if (!writer.write(AImage))
         return QString();
     const QByteArray base64 = png.toBase64();
