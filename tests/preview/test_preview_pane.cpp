@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -72,6 +73,23 @@ QString PageText(QWebEngineView* AView) {
     if (!QTest::qWaitFor([&] { return done; }, LoadTimeoutMs))
         return QStringLiteral("<page text not delivered>");
     return text;
+}
+
+// Pixels of a widget's area of the screen that are clearly red.
+int RedPixelsOnScreen(QWidget* AWidget) {
+    const QPoint origin = AWidget->mapToGlobal(QPoint(0, 0));
+    const QImage shot =
+        AWidget->screen()
+            ->grabWindow(0, origin.x(), origin.y(), AWidget->width(), AWidget->height())
+            .toImage();
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            if (qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90)
+                ++count;
+        }
+    return count;
 }
 
 } // namespace
@@ -339,6 +357,8 @@ void TestPreviewPane::rtfShownAsPicture() {
     });
     QTRY_VERIFY_WITH_TIMEOUT(done, LoadTimeoutMs);
     QVERIFY(html.contains("RTF Preview"));
+    // On the screen: the red word of the picture.
+    QTRY_VERIFY_WITH_TIMEOUT(RedPixelsOnScreen(FPane->EdgeBrowser()) > 50, LoadTimeoutMs);
 }
 
 void TestPreviewPane::rtfThatCannotBeDrawnShowsText() {

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QBuffer>
+
 #include "ui/preview/RtfPreview.h"
 
 namespace {
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void colouredWordInItsColour();
     void pictureAndTableDrawn();
     void pagesNeverCutALine();
+    void pictureTallerThanAPageContinues();
     void longDocumentStopsAtStripLimit();
     void malformedInput_data();
     void malformedInput();
@@ -287,6 +290,24 @@ void TestRtfPreview::pagesNeverCutALine() {
         QVERIFY2(
             qAbs(band.second - bands.first().second) <= 1,
             qPrintable(QStringLiteral("band at %1 is %2 rows").arg(band.first).arg(band.second)));
+}
+
+void TestRtfPreview::pictureTallerThanAPageContinues() {
+    QImage tall(50, 3000, QImage::Format_RGB32);
+    tall.fill(QColor(0, 0, 255));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(tall.save(&buffer, "PNG"));
+    const QImage picture =
+        RenderRtfPicture("{\\rtf1 {\\pict\\pngblip " + png.toHex() + "}}", FixtureWidth);
+    // Cut where each page ends, continued on the next: every row of it is drawn once.
+    int blueRows = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        if (IsBlue(picture.pixel(30, y)))
+            ++blueRows;
+    QCOMPARE(blueRows, 3000);
+    QVERIFY(picture.height() < 3000 + 3 * 24);
 }
 
 void TestRtfPreview::longDocumentStopsAtStripLimit() {
