@@ -28,12 +28,12 @@ TX11Connection::TX11Connection(xcb_connection_t* AConnection, xcb_window_t ARoot
     : FConnection(AConnection), FRoot(ARoot) {
     FNotifier =
         new QSocketNotifier(xcb_get_file_descriptor(FConnection), QSocketNotifier::Read, this);
-    connect(FNotifier, &QSocketNotifier::activated, this, &TX11Connection::DispatchEvents);
+    connect(FNotifier, &QSocketNotifier::activated, this, [this] { DispatchEvents(true); });
     // A request that waits for its reply may read events into xcb's queue without the socket
     // becoming readable again; they are handled before the loop next sleeps.
     if (QAbstractEventDispatcher* Dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(Dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                &TX11Connection::DispatchEvents);
+                [this] { DispatchEvents(false); });
 }
 
 TX11Connection::~TX11Connection() {
@@ -89,12 +89,16 @@ void TX11Connection::AddEventHandler(QObject* AOwner, TEventHandler AHandler) {
     FHandlers.append(THandlerEntry{AOwner, std::move(AHandler)});
 }
 
-void TX11Connection::DispatchEvents() {
+void TX11Connection::DispatchEvents(bool AReadSocket) {
     if (HasError()) {
         FNotifier->setEnabled(false);
         return;
     }
-    while (xcb_generic_event_t* Event = xcb_poll_for_event(FConnection)) {
+    for (;;) {
+        xcb_generic_event_t* Event =
+            AReadSocket ? xcb_poll_for_event(FConnection) : xcb_poll_for_queued_event(FConnection);
+        if (!Event)
+            break;
         if ((Event->response_type & ~0x80) == XCB_MAPPING_NOTIFY)
             FKeyMapStale = true;
         FHandlers.removeIf([](const THandlerEntry& AEntry) { return AEntry.Owner.isNull(); });

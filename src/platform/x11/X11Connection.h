@@ -38,10 +38,12 @@ public:
 
     // Calls AHandler with every event while AOwner lives.
     void AddEventHandler(QObject* AOwner, TEventHandler AHandler);
-    // Handles every event that has arrived, also those read while waiting for a reply.
-    void DispatchEvents();
 
 private:
+    // Handles the events that have arrived; with AReadSocket it reads the socket first, else it
+    // takes only those already read (while a request waited for its reply).
+    void DispatchEvents(bool AReadSocket);
+
     TX11Connection(xcb_connection_t* AConnection, xcb_window_t ARoot);
 
     xcb_connection_t* FConnection = nullptr;
