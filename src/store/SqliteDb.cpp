@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 TStoreError::TStoreError(const QString& AMessage) : std::runtime_error(AMessage.toStdString()) {}
 
 // ---- TSqliteConnection ----
@@ -23,6 +25,8 @@ void TSqliteConnection::Open(const QString& APath) {
     }
     FDb = db;
     FPath = APath;
+    FTouchedRows.clear();
+    sqlite3_update_hook(FDb, &TSqliteConnection::UpdateHook, this);
     sqlite3_busy_timeout(FDb, 10000);
     sqlite3_extended_result_codes(FDb, 1);
     try {
@@ -52,13 +56,29 @@ void TSqliteConnection::Execute(const QString& ASql) {
     }
 }
 
-qint64 TSqliteConnection::ChangeStamp() {
+void TSqliteConnection::UpdateHook(void* AContext, int, const char*, const char* ATable,
+                                   long long ARowId) {
+    if (qstrcmp(ATable, "items") == 0)
+        static_cast<TSqliteConnection*>(AContext)->FTouchedRows.insert(ARowId);
+}
+
+QSet<qint64> TSqliteConnection::TakeTouchedRows() {
+    return std::exchange(FTouchedRows, {});
+}
+
+qint64 TSqliteConnection::DataVersion() {
     if (!FDb)
         return 0;
     TSqliteStatement stmt(*this, QStringLiteral("PRAGMA data_version"));
     stmt.Step();
+    return stmt.Int(0);
+}
+
+qint64 TSqliteConnection::ChangeStamp() {
+    if (!FDb)
+        return 0;
     // data_version moves on other connections' commits, total_changes on ours.
-    return (stmt.Int(0) << 32) ^ sqlite3_total_changes64(FDb);
+    return (DataVersion() << 32) ^ sqlite3_total_changes64(FDb);
 }
 
 // ---- TSqliteStatement ----

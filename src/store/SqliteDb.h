@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -82,11 +83,20 @@ public:
     void Execute(const QString& ASql);
     // Changes whenever this connection or another process writes to the file.
     qint64 ChangeStamp();
+    // Moves on when another connection (another process) commits to the file.
+    qint64 DataVersion();
+    // The row ids this connection inserted or updated since the last call. Rows that are only
+    // deleted may be missing.
+    QSet<qint64> TakeTouchedRows();
 
     sqlite3* Handle() const { return FDb; }
     [[noreturn]] void Raise() const;
 
 private:
+    static void UpdateHook(void* AContext, int AOperation, const char* ADatabase,
+                           const char* ATable, long long ARowId);
+
     sqlite3* FDb = nullptr;
     QString FPath;
+    QSet<qint64> FTouchedRows;
 };

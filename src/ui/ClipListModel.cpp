@@ -1,18 +1,23 @@
 #include "ui/ClipListModel.h"
 
-void TClipListModel::SetItems(QList<TClipListItem> AItems) {
+void TClipListModel::SetRows(QList<TListedClip> ARows, QList<int> AShown) {
     beginResetModel();
-    FItems = std::move(AItems);
+    FRows = std::move(ARows);
+    FShown = std::move(AShown);
     endResetModel();
 }
 
 qint64 TClipListModel::IdAt(int ARow) const {
-    return ARow >= 0 && ARow < FItems.size() ? FItems.at(ARow).Id : 0;
+    return ARow >= 0 && ARow < FShown.size() ? At(ARow).Id : 0;
+}
+
+QString TClipListModel::CaptionAt(int ARow) const {
+    return ARow >= 0 && ARow < FShown.size() ? At(ARow).Caption : QString();
 }
 
 int TClipListModel::RowOf(qint64 AId) const {
-    for (int i = 0; i < FItems.size(); ++i)
-        if (FItems.at(i).Id == AId)
+    for (int i = 0; i < FShown.size(); ++i)
+        if (At(i).Id == AId)
             return i;
     return -1;
 }
@@ -24,7 +29,7 @@ void TClipListModel::SetHeaders(const QString& AClipsCaption, const QString& AHo
 }
 
 int TClipListModel::rowCount(const QModelIndex& AParent) const {
-    return AParent.isValid() ? 0 : int(FItems.size());
+    return AParent.isValid() ? 0 : int(FShown.size());
 }
 
 int TClipListModel::columnCount(const QModelIndex& AParent) const {
@@ -32,9 +37,9 @@ int TClipListModel::columnCount(const QModelIndex& AParent) const {
 }
 
 QVariant TClipListModel::data(const QModelIndex& AIndex, int ARole) const {
-    if (!AIndex.isValid() || AIndex.row() >= FItems.size())
+    if (!AIndex.isValid() || AIndex.row() >= FShown.size())
         return {};
-    const TClipListItem& item = FItems.at(AIndex.row());
+    const TListedClip& item = At(AIndex.row());
     if (ARole == Qt::DisplayRole)
         return AIndex.column() == 0 ? item.Caption : item.HotkeyText;
     if (ARole == Qt::TextAlignmentRole && AIndex.column() == 1)

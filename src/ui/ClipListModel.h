@@ -3,23 +3,26 @@
 #include <QAbstractTableModel>
 #include <QList>
 
-// One shown row of the clip list: the clip's id is the only link back to the clip.
-struct TClipListItem {
+// What the list keeps of one stored clip: its id (the only link back to the clip), the texts it
+// shows, and what the search box searches.
+struct TListedClip {
     qint64 Id = 0;
-    QString Caption;
+    QString Caption; // title, else the summary; "📌 " in front when pinned
     QString HotkeyText;
+    QString SearchText; // the four search texts, case-folded, separated by NUL characters
 };
 
 // The clip list's two columns ("Clipboard items", "Hotkey") over the rows of the last rebuild;
-// a rebuild replaces all rows in one model reset.
+// a rebuild replaces all rows in one model reset. The rows are shared with the list source, the
+// model only picks which of them are shown.
 class TClipListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void SetItems(QList<TClipListItem> AItems);
-    const QList<TClipListItem>& Items() const { return FItems; }
+    void SetRows(QList<TListedClip> ARows, QList<int> AShown);
     qint64 IdAt(int ARow) const;
+    QString CaptionAt(int ARow) const;
     int RowOf(qint64 AId) const; // first row with that id, -1 when absent
     void SetHeaders(const QString& AClipsCaption, const QString& AHotkeyCaption);
 
@@ -29,6 +32,9 @@ public:
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
 
 private:
-    QList<TClipListItem> FItems;
+    const TListedClip& At(int ARow) const { return FRows.at(FShown.at(ARow)); }
+
+    QList<TListedClip> FRows;
+    QList<int> FShown;
     QString FHeaders[2] = {QStringLiteral("Clipboard items"), QStringLiteral("Hotkey")};
 };

@@ -3,17 +3,16 @@
 #include "capture/CapturedClip.h"
 #include "store/uData.h"
 
+#include <QHash>
+
 namespace {
 
 const QChar Separator(0); // never part of a typed filter, so no match spans two texts
 
-QString CaptionOf(const QString& ATitle, int AKind, const QString& AText, const QString& AHtml,
-                  const QString& ARtf, const QString& AFiles, bool APinned) {
-    QString caption = TrimClipText(ATitle);
-    if (caption.isEmpty())
-        caption = ClipSummary(AKind, AText, AHtml, ARtf, AFiles);
-    return APinned ? QStringLiteral("\U0001F4CC ") + caption : caption;
-}
+const QString ListColumns = QStringLiteral(
+    "SELECT id, kind, title, text, html, rtf, files, hotkey_text, pinned FROM items");
+const QString DisplayOrder =
+    QStringLiteral(" ORDER BY pinned DESC, sort_index ASC, datetime(created_at) DESC, id DESC");
 
 QString FoldedSearchText(const QString& ATitleAndText, const QString& AHtml, const QString& ARtf,
                          const QString& AFilesAndHotkey) {
@@ -40,47 +39,97 @@ bool MatchesFilter(const QString& AFilter, const QString& ATitleAndText, const Q
         .contains(filter.toCaseFolded());
 }
 
-void TClipListSource::Read() {
+TListedClip TClipListSource::RowFrom(const TSqliteStatement& AStmt) {
+    const QString title = AStmt.Text(2);
+    const QString text = AStmt.Text(3);
+    const QString html = AStmt.Text(4);
+    const QString rtf = AStmt.Text(5);
+    const QString files = AStmt.Text(6);
+    TListedClip row;
+    row.Id = AStmt.Int(0);
+    row.HotkeyText = AStmt.Text(7);
+    row.Caption = TrimClipText(title);
+    if (row.Caption.isEmpty())
+        row.Caption = ClipSummary(int(AStmt.Int(1)), text, html, rtf, files);
+    if (AStmt.Int(8) == 1)
+        row.Caption.prepend(QStringLiteral("\U0001F4CC "));
+    row.SearchText =
+        FoldedSearchText(title + u' ' + text, html, rtf, files + u' ' + row.HotkeyText);
+    return row;
+}
+
+void TClipListSource::ReadAll() {
     QList<TListedClip> rows;
-    TSqliteStatement stmt(
-        FData.Connection(),
-        QStringLiteral("SELECT id, kind, title, text, html, rtf, files, hotkey_text, pinned FROM "
-                       "items ORDER BY pinned DESC, sort_index ASC, datetime(created_at) DESC, "
-                       "id DESC"));
-    while (stmt.Step()) {
-        const QString title = stmt.Text(2);
-        const QString text = stmt.Text(3);
-        const QString html = stmt.Text(4);
-        const QString rtf = stmt.Text(5);
-        const QString files = stmt.Text(6);
-        TListedClip row;
-        row.Id = stmt.Int(0);
-        row.HotkeyText = stmt.Text(7);
-        row.Caption = CaptionOf(title, int(stmt.Int(1)), text, html, rtf, files, stmt.Int(8) == 1);
-        row.SearchText =
-            FoldedSearchText(title + u' ' + text, html, rtf, files + u' ' + row.HotkeyText);
-        rows.append(std::move(row));
+    TSqliteStatement stmt(FData.Connection(), ListColumns + DisplayOrder);
+    while (stmt.Step())
+        rows.append(RowFrom(stmt));
+    FRows = std::move(rows);
+}
+
+// Keeps the rows this program did not write, reads those it wrote, and takes the order anew.
+void TClipListSource::ReadChanged(const QSet<qint64>& ATouched) {
+    QHash<qint64, qsizetype> known;
+    known.reserve(FRows.size());
+    for (qsizetype i = 0; i < FRows.size(); ++i)
+        known.insert(FRows.at(i).Id, i);
+
+    QList<qint64> order;
+    {
+        TSqliteStatement stmt(FData.Connection(),
+                              QStringLiteral("SELECT id FROM items") + DisplayOrder);
+        while (stmt.Step())
+            order.append(stmt.Int(0));
+    }
+    QHash<qint64, TListedClip> fresh;
+    {
+        TSqliteStatement stmt(FData.Connection(), ListColumns + QStringLiteral(" WHERE id=?"));
+        for (qint64 id : order) {
+            if (known.contains(id) && !ATouched.contains(id))
+                continue;
+            stmt.Bind(1, id);
+            if (stmt.Step())
+                fresh.insert(id, RowFrom(stmt));
+            stmt.Reset();
+        }
+    }
+    QList<TListedClip> rows;
+    rows.reserve(order.size());
+    for (qint64 id : order) {
+        const auto found = fresh.constFind(id);
+        if (found != fresh.constEnd())
+            rows.append(*found);
+        else if (known.contains(id))
+            rows.append(FRows.at(known.value(id)));
     }
     FRows = std::move(rows);
 }
 
 const QList<TListedClip>& TClipListSource::Rows() {
-    const QString path = FData.Connection().Path();
-    const qint64 stamp = FData.Connection().ChangeStamp();
-    if (path != FPath || stamp != FStamp) {
-        FStamp = -1; // stays invalid if the read fails half-way
-        Read();
-        FPath = path;
-        FStamp = stamp;
-    }
+    TSqliteConnection& connection = FData.Connection();
+    const QString path = connection.Path();
+    const qint64 stamp = connection.ChangeStamp();
+    if (path == FPath && stamp == FStamp)
+        return FRows;
+    const qint64 dataVersion = connection.DataVersion();
+    const QSet<qint64> touched = connection.TakeTouchedRows();
+    FStamp = -1; // stays invalid if a read fails half-way
+    if (path != FPath || dataVersion != FDataVersion)
+        ReadAll();
+    else
+        ReadChanged(touched);
+    FPath = path;
+    FDataVersion = dataVersion;
+    FStamp = stamp;
     return FRows;
 }
 
-QList<TClipListItem> TClipListSource::Filtered(const QString& AFilter) {
+QList<int> TClipListSource::Filtered(const QString& AFilter) {
     const QString filter = TrimClipText(AFilter).toCaseFolded();
-    QList<TClipListItem> items;
-    for (const TListedClip& row : Rows())
-        if (filter.isEmpty() || row.SearchText.contains(filter))
-            items.append({row.Id, row.Caption, row.HotkeyText});
-    return items;
+    const QList<TListedClip>& rows = Rows();
+    QList<int> shown;
+    shown.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        if (filter.isEmpty() || rows.at(i).SearchText.contains(filter))
+            shown.append(i);
+    return shown;
 }

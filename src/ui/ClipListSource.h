@@ -6,32 +6,29 @@
 #include <QString>
 
 class TdmData;
+class TSqliteStatement;
 
-// What the list needs of one stored clip, read without the picture and raw format columns.
-struct TListedClip {
-    qint64 Id = 0;
-    QString Caption; // title, else the summary; "📌 " in front when pinned
-    QString HotkeyText;
-    QString SearchText; // the four search texts, case-folded, separated by NUL characters
-};
-
-// The clip list's rows in display order, read from the current category's file only when the
-// file changed since the last read (by this program or another process).
+// The clip list's rows in display order, read without the picture and raw format columns.
+// The category file is read again only as far as it changed: after this program's own writes
+// only the rows it wrote and the order are read; after another process wrote to the file, or
+// another file was opened, everything is.
 class TClipListSource {
 public:
     explicit TClipListSource(TdmData& AData) : FData(AData) {}
 
     const QList<TListedClip>& Rows();
-    // The shown items for a filter (trimmed here; empty shows every clip).
-    QList<TClipListItem> Filtered(const QString& AFilter);
-    void Invalidate() { FStamp = -1; }
+    // Indexes into Rows() of the rows that match the filter (trimmed here; empty shows all).
+    QList<int> Filtered(const QString& AFilter);
 
 private:
-    void Read();
+    void ReadAll();
+    void ReadChanged(const QSet<qint64>& ATouched);
+    static TListedClip RowFrom(const TSqliteStatement& AStmt);
 
     TdmData& FData;
     QString FPath;
     qint64 FStamp = -1;
+    qint64 FDataVersion = -1;
     QList<TListedClip> FRows;
 };
 

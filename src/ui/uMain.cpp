@@ -163,8 +163,8 @@ void TfrmMain::ReloadItems() {
                 W->FitColumnsAfterRebuild();
             }
         } resume{this};
-        FListModel->SetItems({});
-        FListModel->SetItems(FListSource->Filtered(filter));
+        const QList<int> shown = FListSource->Filtered(filter);
+        FListModel->SetRows(FListSource->Rows(), shown);
     }
     if (previous != 0)
         SelectItemById(previous);

@@ -68,8 +68,8 @@ public:
 
     QStringList Captions() const {
         QStringList captions;
-        for (const TClipListItem& item : Window->ListModel()->Items())
-            captions.append(item.Caption);
+        for (int row = 0; row < Window->ListModel()->rowCount(); ++row)
+            captions.append(Window->ListModel()->CaptionAt(row));
         return captions;
     }
 

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void layoutRestored();
     void firstRunCentresTheWindow();
     void listFollowsChangesOfOtherProcesses();
+    void listFollowsThisProgramsWrites();
 };
 
 static const QList<TSeedClip> FilterClips = {
@@ -345,6 +346,28 @@ void TestMainWindow::listFollowsChangesOfOtherProcesses() {
     other.AddText(QStringLiteral("from elsewhere"), {}, false);
     w.ui.edtFilter->setText(QStringLiteral(" "));
     QCOMPARE(f.Captions(), QStringList({QStringLiteral("from elsewhere"), QStringLiteral("a")}));
+}
+
+void TestMainWindow::listFollowsThisProgramsWrites() {
+    TMainWindowFixture f;
+    const QList<qint64> ids = f.Seed({{ckText, QStringLiteral("a")},
+                                      {ckText, QStringLiteral("b")},
+                                      {ckText, QStringLiteral("c")}});
+    TfrmMain& w = f.Open();
+    QCOMPARE(f.Captions(),
+             QStringList({QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
+    f.Data.RenameClip(ids.at(0), QStringLiteral("renamed a"));
+    f.Data.PinItem(ids.at(1), true);
+    f.Data.DeleteItem(ids.at(2));
+    f.Data.AddText(QStringLiteral("d"), {}, false);
+    w.ReloadItems();
+    QCOMPARE(f.Captions(), QStringList({QStringLiteral("\U0001F4CC b"), QStringLiteral("d"),
+                                        QStringLiteral("renamed a")}));
+    const qint64 d = ids.last() + 1;
+    f.Data.MoveItemDown(d);
+    w.ReloadItems();
+    QCOMPARE(f.Captions(), QStringList({QStringLiteral("\U0001F4CC b"), QStringLiteral("renamed a"),
+                                        QStringLiteral("d")}));
 }
 
 QTEST_MAIN(TestMainWindow)
