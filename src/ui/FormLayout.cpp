@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
-#include <QSplitter>
 #include <QTreeView>
 #include <QWidget>
 
@@ -44,13 +43,8 @@ bool LoadFormLayout(const QString& AIniPath, TFormLayoutTargets ATargets) {
                    window->height());
     window->resize(window->width(),
                    ini.ReadInteger(form, QStringLiteral("height"), window->height()));
-    const int listHeight =
-        ini.ReadInteger(form, QStringLiteral("lvItemsheight"), ATargets.List->height());
-    QList<int> sizes = ATargets.ListSplitter->sizes();
-    if (!sizes.isEmpty()) {
-        sizes[0] = listHeight;
-        ATargets.ListSplitter->setSizes(sizes);
-    }
+    // The list's height is applied by the window once it is laid out.
+    ATargets.ListHeight = ini.ReadInteger(form, QStringLiteral("lvItemsheight"), 0);
     ATargets.HotkeyColumnWidth = ini.ReadInteger(form, QStringLiteral("hotkeycolumnwidth"), 0);
     if (ATargets.List->header()->count() > 1 && ATargets.HotkeyColumnWidth > 0)
         ATargets.List->header()->resizeSection(1, ATargets.HotkeyColumnWidth);

@@ -3,15 +3,14 @@
 #include <QString>
 
 class QWidget;
-class QSplitter;
 class QTreeView;
 
 // The main window's remembered layout in settings.ini: sections "ui" (the selection tip flag)
 // and "form" (position, size, list height, hotkey column width).
 struct TFormLayoutTargets {
     QWidget* Window;
-    QSplitter* ListSplitter; // the list is its first widget
     QTreeView* List;
+    int& ListHeight; // read: the stored height, or 0 to keep the list as it is laid out
     int& HotkeyColumnWidth;
     bool& SelectionCopyHintShown;
 };

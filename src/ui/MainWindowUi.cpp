@@ -120,6 +120,7 @@ void TMainWindowUi::Setup(QWidget* AWindow) {
     pnlPreviewHost->setObjectName(QStringLiteral("pnlPreview"));
     auto* previewLayout = new QVBoxLayout(pnlPreviewHost);
     previewLayout->setContentsMargins(0, 0, 0, 0);
+    pnlPreviewHost->setMinimumHeight(60); // the splitter never squeezes the preview away
     pnlPreviewHost->hide();
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);

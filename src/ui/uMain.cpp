@@ -56,6 +56,7 @@ TfrmMain::TfrmMain(TdmData& AData, const TPlatform& APlatform, QWidget* AParent)
 
     connect(ui.edtFilter, &QLineEdit::textChanged, this, &TfrmMain::edtFilterChange);
     ui.edtFilter->installEventFilter(this);
+    ui.lvItems->installEventFilter(this); // its columns follow its width
     connect(ui.chSearchBar, &QCheckBox::clicked, this, &TfrmMain::chSearchBarClick);
     connect(ui.lvItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmMain::lvItemsSelectItem);
@@ -84,7 +85,7 @@ void TfrmMain::FormCreate() {
         connect(FWatcher, &TClipWatcher::OnNewClip, this, &TfrmMain::WatcherNewClip);
         FHotkeys =
             new THotkeyManager(FPlatform.NewHotkeys ? FPlatform.NewHotkeys() : nullptr, this);
-        LoadFormLayout(SettingsFilePath(), {this, ui.Splitter1, ui.lvItems, FHotkeyColumnWidth,
+        LoadFormLayout(SettingsFilePath(), {this, ui.lvItems, FListHeight, FHotkeyColumnWidth,
                                             FSelectionCopyHintShown});
         FormResize();
         ReloadCategories(ui.cmbCategory, TdmData::CategoriesDir());
@@ -110,13 +111,29 @@ void TfrmMain::FormDestroy() {
         return;
     FDestroyed = true;
     SaveFormLayout(SettingsFilePath(),
-                   {this, ui.Splitter1, ui.lvItems, FHotkeyColumnWidth, FSelectionCopyHintShown});
+                   {this, ui.lvItems, FListHeight, FHotkeyColumnWidth, FSelectionCopyHintShown});
 }
 
 void TfrmMain::showEvent(QShowEvent* AEvent) {
     QWidget::showEvent(AEvent);
-    if (!AEvent->spontaneous())
+    if (!AEvent->spontaneous()) {
+        ApplyListHeight();
         FormShow();
+    }
+}
+
+// The list gets its stored height once the splitter knows its own; the pane takes the rest.
+void TfrmMain::ApplyListHeight() {
+    if (FListHeight <= 0)
+        return;
+    layout()->activate();
+    const QList<int> sizes = ui.Splitter1->sizes();
+    int total = 0;
+    for (int size : sizes)
+        total += size;
+    if (sizes.size() == 2 && total > 0)
+        ui.Splitter1->setSizes({FListHeight, qMax(0, total - FListHeight)});
+    FListHeight = 0;
 }
 
 void TfrmMain::BringToFront() {
@@ -224,6 +241,8 @@ bool TfrmMain::edtFilterKeyDown(int AKey, Qt::KeyboardModifiers AModifiers) {
 }
 
 bool TfrmMain::eventFilter(QObject* AObject, QEvent* AEvent) {
+    if (AObject == ui.lvItems && AEvent->type() == QEvent::Resize)
+        FormResize();
     if (AObject == ui.edtFilter && AEvent->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(AEvent);
         if (edtFilterKeyDown(key->key(), key->modifiers()))

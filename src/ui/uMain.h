@@ -63,6 +63,7 @@ private:
     void FormShow();
     void FormDestroy();
     void FormResize();
+    void ApplyListHeight();
     void FitColumnsAfterRebuild();
     void edtFilterChange();
     bool edtFilterKeyDown(int AKey, Qt::KeyboardModifiers AModifiers);
@@ -84,7 +85,8 @@ private:
     bool FInternalSelecting = false;
     bool FSelectionCopyHintShown = false;
     int FHotkeyColumnWidth = 0;
-    qint64 FPreviewedId = 0;     // the clip the pane shows, 0 when none
+    int FListHeight = 0;     // the stored list height, applied when the window is first laid out
+    qint64 FPreviewedId = 0; // the clip the pane shows, 0 when none
     qint64 FPreviewedStamp = -1; // the file's change stamp when it was shown
     bool FDestroyed = false;
 };

@@ -296,13 +296,22 @@ void TestMainWindow::layoutRestored() {
         ini.WriteInteger(QStringLiteral("form"), QStringLiteral("width"), 520);
         ini.WriteInteger(QStringLiteral("form"), QStringLiteral("height"), 640);
         ini.WriteInteger(QStringLiteral("form"), QStringLiteral("hotkeycolumnwidth"), 150);
+        ini.WriteInteger(QStringLiteral("form"), QStringLiteral("lvItemsheight"), 230);
     }
     TfrmMain& w = f.Open();
     QCOMPARE(w.pos(), QPoint(3000, 40));
     QCOMPARE(w.size(), QSize(520, 640));
     QCOMPARE(w.ui.lvItems->header()->sectionSize(1), 150);
     QCOMPARE(w.HotkeyColumnWidth(), 150);
-    QVERIFY(w.ui.lvItems->header()->sectionSize(0) >= 80);
+    // once laid out, the clip column takes the rest of the list's width
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int client = w.ui.lvItems->contentsRect().width();
+    const int scrollBar = w.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w.ui.lvItems);
+    QCOMPARE(w.ui.lvItems->header()->sectionSize(0), qMax(80, client - 150 - scrollBar - 8));
+    QVERIFY(client > 400);
+    QCOMPARE(w.ui.lvItems->height(), 230); // the preview pane below takes the rest
+    QVERIFY(w.ui.pnlPreviewHost->height() >= 60);
 
     w.move(100, 120);
     f.Close();
@@ -311,7 +320,7 @@ void TestMainWindow::layoutRestored() {
     QCOMPARE(ini.ReadInteger(QStringLiteral("form"), QStringLiteral("top"), -1), 120);
     QCOMPARE(ini.ReadInteger(QStringLiteral("form"), QStringLiteral("width"), -1), 520);
     QCOMPARE(ini.ReadInteger(QStringLiteral("form"), QStringLiteral("hotkeycolumnwidth"), -1), 150);
-    QVERIFY(ini.ReadInteger(QStringLiteral("form"), QStringLiteral("lvItemsheight"), -1) > 0);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("form"), QStringLiteral("lvItemsheight"), -1), 230);
     QCOMPARE(ini.ReadString(QStringLiteral("settings"), QStringLiteral("Foreign"), {}),
              QStringLiteral("x"));
 }
