@@ -1,5 +1,7 @@
 #include "capture/uClipboardUtils.h"
 
+#include "capture/PngEncoder.h"
+
 #include "platform/ClipboardBlocks.h"
 
 #include <QBuffer>
@@ -44,15 +46,6 @@ bool OpenWithRetries(TClipboard& AClipboard, TClipboardOwner AOwner, int AAttemp
 bool IsBitmapOffered(TClipboard& AClipboard) {
     return AClipboard.IsFormatAvailable(CF_BITMAP) || AClipboard.IsFormatAvailable(CF_DIB) ||
            AClipboard.IsFormatAvailable(CF_DIBV5);
-}
-
-QByteArray EncodePng(const QImage& AImage) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!AImage.save(&buffer, "PNG"))
-        return QByteArray();
-    return png;
 }
 
 void SetBlock(TClipboard& AClipboard, TClipFormat AFormat, const QByteArray& ABlock,

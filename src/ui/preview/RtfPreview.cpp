@@ -1,5 +1,7 @@
 #include "ui/preview/RtfPreview.h"
 
+#include "capture/PngEncoder.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QImageWriter>
@@ -19,7 +21,6 @@ using namespace RtfPreviewLimits;
 namespace {
 
 constexpr int Base64LineLength = 76;
-constexpr int PngQuality = 80;
 // A page whose remaining height is this small or smaller takes no more text.
 constexpr int MinPageHeight = 2 * Margin;
 
@@ -187,14 +188,8 @@ int ContentHeight(const QImage& AImage) {
 QString BitmapToPngDataUrl(const QImage& AImage) {
     if (AImage.width() < 1 || AImage.height() < 1)
         return QString();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "PNG");
-    // A light deflate level: a full strip encodes in about half the time of the default, and
-    // text pictures come out no larger.
-    writer.setQuality(PngQuality);
-    if (!writer.write(AImage))
+    const QByteArray png = EncodePng(AImage);
+    if (png.isEmpty())
         return QString();
     const QByteArray base64 = png.toBase64();
     QString url = QStringLiteral("data:image/png;base64,");
