@@ -86,14 +86,28 @@ void TdmData::InitDatabase() {
             unnumbered.append(stmt.Int(0));
     }
     if (!unnumbered.isEmpty()) {
-        TSqliteStatement update(FDConnection,
-                                QStringLiteral("UPDATE items SET sort_index=? WHERE id=?"));
-        qint64 number = 1;
-        for (qint64 id : unnumbered) {
-            update.Bind(1, number++);
-            update.Bind(2, id);
-            update.Execute();
-            update.Reset();
+        // One transaction for all the numbers: with synchronous writes each commit waits for
+        // the disk, which made the first open of a large old file take many minutes. Should it
+        // fail, nothing is numbered and the next open numbers the same rows the same way.
+        FDConnection.Execute(QStringLiteral("BEGIN"));
+        try {
+            TSqliteStatement update(FDConnection,
+                                    QStringLiteral("UPDATE items SET sort_index=? WHERE id=?"));
+            qint64 number = 1;
+            for (qint64 id : unnumbered) {
+                update.Bind(1, number++);
+                update.Bind(2, id);
+                update.Execute();
+                update.Reset();
+            }
+            FDConnection.Execute(QStringLiteral("COMMIT"));
+        } catch (...) {
+            try {
+                FDConnection.Execute(QStringLiteral("ROLLBACK"));
+            } catch (const TStoreError&) {
+                // SQLite may have ended the transaction itself; the first error is the one told
+            }
+            throw;
         }
     }
 

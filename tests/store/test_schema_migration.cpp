@@ -80,6 +80,7 @@ private Q_SLOTS:
     void secondOpenChangesNothing_data();
     void secondOpenChangesNothing();
     void failingStepKeepsTheStepsBefore();
+    void failedBackfillNumbersNothingAndIsRedone();
 
 private:
     QString FilePath() const { return FDir->filePath(QStringLiteral("category.db")); }
@@ -415,6 +416,37 @@ void TestSchemaMigration::failingStepKeepsTheStepsBefore() {
     QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE "
                                        "name='idx_items_created' AND type='index'")),
              1);
+}
+
+void TestSchemaMigration::failedBackfillNumbersNothingAndIsRedone() {
+    {
+        TdmData fresh;
+        fresh.OpenDatabase(FilePath());
+        TSqliteConnection& db = fresh.Connection();
+        for (int i = 0; i < 3; ++i)
+            InsertRow(db, false, QStringLiteral("2024-01-0%1T10:00:00").arg(i + 1), QVariant());
+        // refuses the third number the backfill hands out
+        db.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF sort_index ON items "
+                                  "WHEN NEW.sort_index = 3 BEGIN SELECT RAISE(ABORT, 'refused'); "
+                                  "END"));
+    }
+    TdmData dm;
+    try {
+        dm.OpenDatabase(FilePath());
+        QFAIL("opening should have failed");
+    } catch (const TStoreError& e) {
+        QCOMPARE(e.Message(), QStringLiteral("refused"));
+    }
+    dm.CloseDatabase();
+    TSqliteConnection db;
+    db.Open(FilePath());
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM items WHERE sort_index IS NULL")), 3);
+    db.Execute(QStringLiteral("DROP TRIGGER refuse"));
+    db.Close();
+
+    dm.OpenDatabase(FilePath());
+    QCOMPARE(Dump(dm.Connection(), QStringLiteral("SELECT sort_index FROM items ORDER BY id")),
+             QStringList({QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")}));
 }
 
 QTEST_GUILESS_MAIN(TestSchemaMigration)
