@@ -113,6 +113,7 @@ const QList<TListedClip>& TClipListSource::Rows() {
     const qint64 dataVersion = connection.DataVersion();
     const QSet<qint64> touched = connection.TakeTouchedRows();
     FStamp = -1; // stays invalid if a read fails half-way
+    FLastFilter.clear();
     if (path != FPath || dataVersion != FDataVersion)
         ReadAll();
     else
@@ -127,9 +128,17 @@ QList<int> TClipListSource::Filtered(const QString& AFilter) {
     const QString filter = TrimClipText(AFilter).toCaseFolded();
     const QList<TListedClip>& rows = Rows();
     QList<int> shown;
-    shown.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i)
-        if (filter.isEmpty() || rows.at(i).SearchText.contains(filter))
-            shown.append(i);
+    if (!FLastFilter.isEmpty() && filter.contains(FLastFilter)) {
+        for (int i : std::as_const(FLastShown))
+            if (rows.at(i).SearchText.contains(filter))
+                shown.append(i);
+    } else {
+        shown.reserve(rows.size());
+        for (int i = 0; i < rows.size(); ++i)
+            if (filter.isEmpty() || rows.at(i).SearchText.contains(filter))
+                shown.append(i);
+    }
+    FLastFilter = filter;
+    FLastShown = shown;
     return shown;
 }

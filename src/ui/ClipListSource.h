@@ -30,6 +30,10 @@ private:
     qint64 FStamp = -1;
     qint64 FDataVersion = -1;
     QList<TListedClip> FRows;
+    // The last filter and its matches while the rows stay as they are: a filter that contains
+    // it (the user typed on) can only match among those.
+    QString FLastFilter;
+    QList<int> FLastShown;
 };
 
 // The filter test of one row: the trimmed filter occurs as one piece in at least one of the

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void filter_data();
     void filter();
     void filterHidingTheSelectedClip();
+    void typingOnAndBack();
     void moveButtons();
     void arrowKeysInSearchBox();
     void hiddenSearchBoxKeepsFiltering();
@@ -119,6 +120,35 @@ void TestMainWindow::filterHidingTheSelectedClip() {
     QCOMPARE(w.ListModel()->rowCount(), 4);
     QCOMPARE(w.SelectedClipId(), w.ListModel()->IdAt(0));
     QVERIFY(!w.ui.pnlPreviewHost->isHidden());
+}
+
+void TestMainWindow::typingOnAndBack() {
+    TMainWindowFixture f;
+    f.Seed({{ckText, QStringLiteral("report one")},
+            {ckText, QStringLiteral("repair")},
+            {ckText, QStringLiteral("reported twice")},
+            {ckText, QStringLiteral("other")}});
+    TfrmMain& w = f.Open();
+    const QStringList expected[] = {
+        {QStringLiteral("reported twice"), QStringLiteral("repair"), QStringLiteral("report one")},
+        {QStringLiteral("reported twice"), QStringLiteral("report one")},
+        {QStringLiteral("reported twice")},
+        {QStringLiteral("reported twice"), QStringLiteral("report one")},
+        {QStringLiteral("other"), QStringLiteral("reported twice"), QStringLiteral("repair"),
+         QStringLiteral("report one")},
+    };
+    const char* typed[] = {"rep", "report", "reported", "report", ""};
+    for (int i = 0; i < 5; ++i) {
+        w.ui.edtFilter->setText(QString::fromLatin1(typed[i]));
+        QCOMPARE(f.Captions(), expected[i]);
+    }
+    // a clip that arrives while a filter is typed is searched too
+    w.ui.edtFilter->setText(QStringLiteral("rep"));
+    f.Data.AddText(QStringLiteral("a new report"), {}, false);
+    w.ui.edtFilter->setText(QStringLiteral("repo"));
+    QCOMPARE(f.Captions(),
+             QStringList({QStringLiteral("a new report"), QStringLiteral("reported twice"),
+                          QStringLiteral("report one")}));
 }
 
 void TestMainWindow::moveButtons() {
