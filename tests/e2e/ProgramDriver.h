@@ -64,7 +64,14 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FHome.path() + QStringLiteral("/run"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        for (const QString& name : FExtraEnvironment.keys())
+            env.insert(name, FExtraEnvironment.value(name));
         return env;
+    }
+
+    // A variable the next starts get on top of the ones above (e.g. TMPDIR).
+    void SetEnvironment(const QString& AName, const QString& AValue) {
+        FExtraEnvironment.insert(AName, AValue);
     }
 
     // Starts the program; returns its process.
@@ -137,6 +144,7 @@ public:
 
 private:
     QTemporaryDir FHome;
+    QProcessEnvironment FExtraEnvironment;
     std::vector<std::unique_ptr<QProcess>> FPrograms;
     std::vector<std::unique_ptr<QProcess>> FClipboardOwners;
 };
