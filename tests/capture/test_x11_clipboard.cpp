@@ -14,6 +14,13 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <poll.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
 namespace {
 
 QImage Picture(int AWidth, int AHeight) {
@@ -79,6 +86,124 @@ private:
     QProcess FProcess;
 };
 
+// A password manager, in a thread of its own, that offers a secret with its hint and gives the
+// clipboard to a copy of other text while the hint is being read: the owner changes during
+// the last read of a capture, and nothing else happens on the X server afterwards.
+class THandingOverOwner {
+public:
+    enum TWhen { BeforeAnswering, AfterAnswering };
+
+    THandingOverOwner(TWhen AWhen, const QByteArray& ANextText)
+        : FWhen(AWhen), FNextText(ANextText) {
+        FConnection = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data;
+        for (xcb_window_t* window : {&FSecret, &FNext}) {
+            *window = xcb_generate_id(FConnection);
+            xcb_create_window(FConnection, XCB_COPY_FROM_PARENT, *window, screen->root, 0, 0, 1, 1,
+                              0, XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+        }
+        FClipboard = Atom("CLIPBOARD");
+        FTargets = Atom("TARGETS");
+        FUtf8 = Atom("UTF8_STRING");
+        FHint = Atom("x-kde-passwordManagerHint");
+    }
+    ~THandingOverOwner() {
+        FStop = true;
+        if (FThread.joinable())
+            FThread.join();
+        xcb_disconnect(FConnection);
+    }
+    THandingOverOwner(const THandingOverOwner&) = delete;
+    THandingOverOwner& operator=(const THandingOverOwner&) = delete;
+
+    // Returns once the secret owns the clipboard.
+    bool Offer() {
+        const xcb_window_t previous = ClipboardOwner();
+        xcb_set_selection_owner(FConnection, FSecret, FClipboard, XCB_CURRENT_TIME);
+        xcb_flush(FConnection);
+        FThread = std::thread([this] { Serve(); });
+        return WaitForNewOwner(previous);
+    }
+    bool HandedOver() const { return FHandedOver; }
+
+private:
+    xcb_atom_t Atom(const char* AName) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            FConnection, xcb_intern_atom(FConnection, 0, uint16_t(std::strlen(AName)), AName),
+            nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+        std::free(reply);
+        return atom;
+    }
+
+    void Serve() {
+        while (!FStop) {
+            pollfd descriptor{xcb_get_file_descriptor(FConnection), POLLIN, 0};
+            poll(&descriptor, 1, 20);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(FConnection)) {
+                if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST)
+                    Answer(*reinterpret_cast<xcb_selection_request_event_t*>(event));
+                std::free(event);
+            }
+        }
+    }
+
+    void HandOver() {
+        xcb_set_selection_owner(FConnection, FNext, FClipboard, XCB_CURRENT_TIME);
+        xcb_flush(FConnection);
+        FHandedOver = true;
+    }
+
+    void Answer(const xcb_selection_request_event_t& ARequest) {
+        const bool secret = ARequest.owner == FSecret;
+        const bool handOver = secret && ARequest.target == FHint && !FHandedOver;
+        if (handOver && FWhen == BeforeAnswering)
+            HandOver();
+        xcb_atom_t property = ARequest.property == XCB_NONE ? ARequest.target : ARequest.property;
+        if (ARequest.target == FTargets) {
+            QList<xcb_atom_t> targets{FTargets, FUtf8};
+            if (secret)
+                targets.append(FHint);
+            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, ARequest.requestor, property,
+                                XCB_ATOM_ATOM, 32, uint32_t(targets.size()), targets.constData());
+        } else if (ARequest.target == FUtf8 || (secret && ARequest.target == FHint)) {
+            const QByteArray value = ARequest.target == FHint ? QByteArray("secret")
+                                     : secret                 ? QByteArray("hunter2")
+                                                              : FNextText;
+            xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, ARequest.requestor, property,
+                                ARequest.target, 8, uint32_t(value.size()), value.constData());
+        } else {
+            property = XCB_NONE;
+        }
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = ARequest.time;
+        notify.requestor = ARequest.requestor;
+        notify.selection = ARequest.selection;
+        notify.target = ARequest.target;
+        notify.property = property;
+        char padded[32] = {};
+        std::memcpy(padded, &notify, sizeof notify);
+        xcb_send_event(FConnection, 0, ARequest.requestor, XCB_EVENT_MASK_NO_EVENT, padded);
+        xcb_flush(FConnection);
+        if (handOver && FWhen == AfterAnswering)
+            HandOver();
+    }
+
+    const TWhen FWhen;
+    const QByteArray FNextText;
+    xcb_connection_t* FConnection = nullptr;
+    xcb_window_t FSecret = XCB_NONE;
+    xcb_window_t FNext = XCB_NONE;
+    xcb_atom_t FClipboard = XCB_NONE;
+    xcb_atom_t FTargets = XCB_NONE;
+    xcb_atom_t FUtf8 = XCB_NONE;
+    xcb_atom_t FHint = XCB_NONE;
+    std::thread FThread;
+    std::atomic<bool> FStop{false};
+    std::atomic<bool> FHandedOver{false};
+};
+
 // Lets the program handle its events for a while.
 void Settle(int AMilliseconds) {
     QTest::qWait(AMilliseconds);
@@ -101,6 +226,8 @@ private Q_SLOTS:
     void readsItsOwnContent();
     void silentOwnerCostsAboutOneSecond();
     void watcherOnRealCopies();
+    void copyDuringSecretCheckIsAnnounced_data();
+    void copyDuringSecretCheckIsAnnounced();
 };
 
 void TestX11Clipboard::captureFromXclip_data() {
@@ -381,6 +508,29 @@ void TestX11Clipboard::watcherOnRealCopies() {
     Settle(200);
     QCOMPARE(announced, (QStringList{QStringLiteral("abc"), QStringLiteral("mine"),
                                      QStringLiteral("xyz"), QStringLiteral("after")}));
+}
+
+void TestX11Clipboard::copyDuringSecretCheckIsAnnounced_data() {
+    QTest::addColumn<int>("when");
+    QTest::newRow("taken before the hint is answered") << int(THandingOverOwner::BeforeAnswering);
+    QTest::newRow("taken right after the hint is answered")
+        << int(THandingOverOwner::AfterAnswering);
+}
+
+void TestX11Clipboard::copyDuringSecretCheckIsAnnounced() {
+    QFETCH(int, when);
+    TX11Clipboard clipboard;
+    TClipWatcher watcher(nullptr, clipboard);
+    QStringList announced;
+    connect(&watcher, &TClipWatcher::OnNewClip, this,
+            [&](const TCapturedClip& AClip) { announced.append(AClip.Text); });
+
+    THandingOverOwner passwordManager(THandingOverOwner::TWhen(when), "copied meanwhile");
+    QVERIFY(passwordManager.Offer());
+    QTRY_COMPARE_WITH_TIMEOUT(announced, QStringList{QStringLiteral("copied meanwhile")}, 10000);
+    QVERIFY(passwordManager.HandedOver()); // the clipboard changed while the hint was read
+    Settle(300);
+    QCOMPARE(announced, QStringList{QStringLiteral("copied meanwhile")}); // once; the secret never
 }
 
 int main(int argc, char** argv) {

@@ -82,6 +82,7 @@ void TX11Clipboard::BringQtTimeUpToDate() {
         FTimeWindow = new QWindow;
         FTimeWindow->create();
     }
+    HandleEventsLater(); // for the events read while waiting for the time
     const xcb_timestamp_t now = FReader.ServerTime();
     if (now == XCB_CURRENT_TIME)
         return;
@@ -97,6 +98,25 @@ void TX11Clipboard::BringQtTimeUpToDate() {
             QThread::msleep(1);
     }
     qApp->removeNativeEventFilter(&filter);
+}
+
+void TX11Clipboard::HandleEventsLater() {
+    // A round trip on the reader's connection takes the owner-change events that arrive
+    // meanwhile off the socket: those a read waits through are counted at once, those that come
+    // with a reply stay in xcb's queue, and the socket does not become readable again for
+    // either. A change made during the last read of a capture would go unannounced until some
+    // later event; so they are handled once the event loop runs again.
+    if (FEventsCheckPosted)
+        return;
+    FEventsCheckPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FEventsCheckPosted = false;
+            FReader.ProcessQueuedEvents();
+            AnnounceChanges();
+        },
+        Qt::QueuedConnection);
 }
 
 void TX11Clipboard::AnnounceChanges() {
@@ -123,6 +143,7 @@ const QMimeData* TX11Clipboard::LocalContent() const {
 }
 
 void TX11Clipboard::Refresh() {
+    HandleEventsLater(); // for the events read along with the replies from here on
     // The owner's reply comes after every owner-change event sent before it.
     const xcb_window_t owner = FReader.SelectionOwner();
     FReader.ProcessEvents();

@@ -49,6 +49,9 @@ private:
     void Refresh();
     // Announces the owner changes the reader has seen since the last announcement.
     void AnnounceChanges();
+    // Handles the events the reader has already taken off the socket, and announces the
+    // changes among them, once the event loop runs again.
+    void HandleEventsLater();
     const QByteArrayList& Targets();
     bool Offers(const QByteArray& ATarget);
     QByteArray FirstOffered(const QByteArrayList& ATargets);
@@ -64,6 +67,7 @@ private:
     QSocketNotifier* FNotifier = nullptr;
     bool FListening = false;
     quint64 FAnnouncedChanges = 0;
+    bool FEventsCheckPosted = false;
 
     // The content seen last: its owner, its targets and the values read so far.
     quint64 FContentChanges = ~quint64(0);

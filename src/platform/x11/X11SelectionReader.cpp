@@ -230,6 +230,15 @@ void TX11SelectionReader::ProcessEvents() {
     }
 }
 
+void TX11SelectionReader::ProcessQueuedEvents() {
+    if (!FConnection)
+        return;
+    while (TEventPtr event = xcb_poll_for_queued_event(FConnection)) {
+        HandleOtherEvent(event);
+        std::free(event);
+    }
+}
+
 TX11SelectionReader::TEventPtr
 TX11SelectionReader::WaitForEvent(const std::function<bool(TEventPtr)>& AMatches, int ATimeoutMs) {
     QElapsedTimer clock;

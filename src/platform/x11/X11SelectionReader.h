@@ -36,6 +36,9 @@ public:
 
     // Handles every event waiting on the connection.
     void ProcessEvents();
+    // Handles only the events xcb has already read from the socket, which it does while a
+    // request waits for its reply; the socket does not become readable again for them.
+    void ProcessQueuedEvents();
     // Counts the owner changes seen so far; grows while events are handled.
     quint64 OwnerChanges() const { return FOwnerChanges; }
 
