@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
@@ -58,6 +59,7 @@ TfrmMain::TfrmMain(TdmData& AData, const TPlatform& APlatform, QWidget* AParent)
     ui.edtFilter->installEventFilter(this);
     ui.lvItems->installEventFilter(this); // its columns follow its width
     connect(ui.chSearchBar, &QCheckBox::clicked, this, &TfrmMain::chSearchBarClick);
+    connect(ui.cmbCategory, &QComboBox::currentIndexChanged, this, &TfrmMain::cmbCategoryChange);
     connect(ui.lvItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmMain::lvItemsSelectItem);
 
@@ -90,10 +92,9 @@ void TfrmMain::FormCreate() {
         FormResize();
         ReloadCategories(ui.cmbCategory, TdmData::CategoriesDir());
         if (ui.cmbCategory->currentIndex() < 0 && ui.cmbCategory->count() > 0) {
+            const QSignalBlocker quiet(ui.cmbCategory);
             ui.cmbCategory->setCurrentIndex(0);
-            ShowPreview(0);
-            FData.ChangeDatabase(ui.cmbCategory->currentText());
-            ReloadItems();
+            cmbCategoryChange();
         }
         ReloadItems();
         UpdateClipButtons();
@@ -231,6 +232,20 @@ void TfrmMain::edtFilterChange() {
     ReloadItems();
 }
 
+// ---- categories ----
+
+void TfrmMain::cmbCategoryChange() {
+    if (ui.cmbCategory->currentIndex() < 0)
+        return;
+    const QString category = ui.cmbCategory->currentText();
+    ShowPreview(0);
+    FData.ChangeDatabase(category);
+    ReloadItems();
+    const bool removable = category != QStringLiteral("Default Category");
+    ui.btRenameCategory->setEnabled(removable);
+    ui.btRemoveCategory->setEnabled(removable);
+}
+
 bool TfrmMain::edtFilterKeyDown(int AKey, Qt::KeyboardModifiers AModifiers) {
     if ((AKey == Qt::Key_Down || AKey == Qt::Key_Up) && FListModel->rowCount() > 0) {
         ui.lvItems->setFocus();
@@ -337,12 +352,14 @@ void TfrmMain::ShowPreview(qint64 AId) {
     // A clip already shown from an unchanged file is not drawn again (a keystroke in the
     // search box rebuilds the list but leaves the selected clip as it is).
     const qint64 stamp = FData.Connection().ChangeStamp();
-    if (AId == FPreviewedId && stamp == FPreviewedStamp) {
+    const QString path = FData.Connection().Path();
+    if (AId == FPreviewedId && stamp == FPreviewedStamp && path == FPreviewedPath) {
         UpdateClipButtons();
         return;
     }
     FPreviewedId = AId;
     FPreviewedStamp = stamp;
+    FPreviewedPath = path;
     TClipRow row;
     if (FData.ReadClip(AId, row))
         FPreviewPane->ShowRow(row, ui.pnlPreviewHost->width());

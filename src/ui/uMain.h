@@ -68,6 +68,7 @@ private:
     void edtFilterChange();
     bool edtFilterKeyDown(int AKey, Qt::KeyboardModifiers AModifiers);
     void chSearchBarClick();
+    void cmbCategoryChange();
     void lvItemsSelectItem(const QItemSelection& ASelected, const QItemSelection& ADeselected);
     void ShowSelectionTipOnce();
     TLiveOptions Options() const;
@@ -88,5 +89,6 @@ private:
     int FListHeight = 0;     // the stored list height, applied when the window is first laid out
     qint64 FPreviewedId = 0; // the clip the pane shows, 0 when none
     qint64 FPreviewedStamp = -1; // the file's change stamp when it was shown
+    QString FPreviewedPath;      // and the file
     bool FDestroyed = false;
 };

@@ -6,6 +6,7 @@
 #include "ui/ClipListModel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void firstRunCentresTheWindow();
     void listFollowsChangesOfOtherProcesses();
     void listFollowsThisProgramsWrites();
+    void switchingCategories();
 };
 
 static const QList<TSeedClip> FilterClips = {
@@ -407,6 +409,34 @@ void TestMainWindow::listFollowsThisProgramsWrites() {
     w.ReloadItems();
     QCOMPARE(f.Captions(), QStringList({QStringLiteral("\U0001F4CC b"), QStringLiteral("renamed a"),
                                         QStringLiteral("d")}));
+}
+
+void TestMainWindow::switchingCategories() {
+    TMainWindowFixture f;
+    f.Seed({{ckText, QStringLiteral("in default")}});
+    {
+        TdmData work;
+        work.ChangeDatabase(QStringLiteral("Work"));
+        work.AddText(QStringLiteral("in work"), {}, false);
+    }
+    TfrmMain& w = f.Open();
+    QComboBox* box = w.ui.cmbCategory;
+    QCOMPARE(box->count(), 2);
+    QCOMPARE(box->currentText(), QStringLiteral("Default Category"));
+    QVERIFY(!w.ui.btRenameCategory->isEnabled());
+    QVERIFY(!w.ui.btRemoveCategory->isEnabled());
+
+    box->setCurrentIndex(box->findText(QStringLiteral("Work")));
+    QCOMPARE(f.Data.CategoryName(), QStringLiteral("Work"));
+    QCOMPARE(f.Captions(), QStringList({QStringLiteral("in work")}));
+    QVERIFY(w.ui.btRenameCategory->isEnabled());
+    QVERIFY(w.ui.btRemoveCategory->isEnabled());
+    f.Platform.Clipboard.Copy({{CF_UNICODETEXT, MakeUnicodeTextBlock(QStringLiteral("new"))}});
+    QCOMPARE(f.Captions(), QStringList({QStringLiteral("new"), QStringLiteral("in work")}));
+
+    box->setCurrentIndex(box->findText(QStringLiteral("Default Category")));
+    QCOMPARE(f.Captions(), QStringList({QStringLiteral("in default")}));
+    QVERIFY(!w.ui.btRenameCategory->isEnabled());
 }
 
 QTEST_MAIN(TestMainWindow)
