@@ -22,7 +22,6 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -75,9 +74,6 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::FormCreate() {
     FSelectionCopyHintShown = false;
     FHotkeyColumnWidth = 0;
-    FPasteTimer = new QTimer(this);
-    FPasteTimer->setSingleShot(true);
-    FPasteTimer->setInterval(150);
     setWindowTitle(QApplication::applicationName() + QStringLiteral(" ") +
                    QStringLiteral(STASHWELL_VERSION_TEXT));
     // An error here is reported and the rest of the set-up is skipped; the window still opens.

@@ -12,7 +12,6 @@
 #include <memory>
 
 class QItemSelection;
-class QTimer;
 class TClipListModel;
 class TClipListSource;
 class TClipWatcher;
@@ -82,7 +81,6 @@ private:
     TPreviewPane* FPreviewPane = nullptr;
     TClipListModel* FListModel = nullptr;
     std::unique_ptr<TClipListSource> FListSource;
-    QTimer* FPasteTimer = nullptr;
     bool FInternalSelecting = false;
     bool FSelectionCopyHintShown = false;
     int FHotkeyColumnWidth = 0;
