@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <stdexcept>
@@ -92,6 +94,59 @@ int RedPixelsOnScreen(QWidget* AWidget) {
     return count;
 }
 
+// The green of the pictures and the page the preview must not reach.
+constexpr QRgb LocalGreen = 0xff11c811;
+constexpr int GreenSide = 120;
+
+QByteArray GreenPng() {
+    QImage image(QSize(GreenSide, GreenSide), QImage::Format_RGB32);
+    image.fill(LocalGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+bool WriteFile(const QString& APath, const QByteArray& AContent) {
+    QFile file(APath);
+    return file.open(QIODevice::WriteOnly) && file.write(AContent) == AContent.size();
+}
+
+// Where a widget's area of the screen is LocalGreen: how many pixels and the rectangle
+// around them.
+struct TGreenArea {
+    int pixels = 0;
+    QRect bounds;
+};
+
+TGreenArea GreenOnScreen(QWidget* AWidget) {
+    const QPoint origin = AWidget->mapToGlobal(QPoint(0, 0));
+    const QImage shot =
+        AWidget->screen()
+            ->grabWindow(0, origin.x(), origin.y(), AWidget->width(), AWidget->height())
+            .toImage();
+    TGreenArea area;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            if (qAbs(qRed(pixel) - qRed(LocalGreen)) <= 16 &&
+                qAbs(qGreen(pixel) - qGreen(LocalGreen)) <= 16 &&
+                qAbs(qBlue(pixel) - qBlue(LocalGreen)) <= 16) {
+                ++area.pixels;
+                area.bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    return area;
+}
+
+QByteArray Describe(const TGreenArea& AArea) {
+    return QByteArray::number(AArea.pixels) + " green pixels in " +
+           QByteArray::number(AArea.bounds.width()) + "x" +
+           QByteArray::number(AArea.bounds.height()) + " at " +
+           QByteArray::number(AArea.bounds.x()) + "," + QByteArray::number(AArea.bounds.y());
+}
+
 } // namespace
 
 class TestPreviewPane : public QObject {
@@ -110,6 +165,7 @@ private Q_SLOTS:
     void twoHtmlPreviewsLeaveOneFile();
     void textAfterHtmlKeepsTheFile();
     void scriptsDoNotRun();
+    void localFilesDoNotShow();
     void rtfShownAsPicture();
     void rtfThatCannotBeDrawnShowsText();
     void reservedCharactersInTheTemporaryFolder();
@@ -333,6 +389,71 @@ void TestPreviewPane::scriptsDoNotRun() {
     QVERIFY(loaded.first().first().toBool());
     QCOMPARE(PageText(FPane->EdgeBrowser()).trimmed(), QString("static"));
     QCOMPARE(FPane->EdgeBrowser()->title(), QString("before"));
+}
+
+void TestPreviewPane::localFilesDoNotShow() {
+    // A picture, a page and a second picture of the user's, outside the preview folder.
+    QTemporaryDir outside(FTempRoot.path() + QStringLiteral("/outside-XXXXXX"));
+    QVERIFY(outside.isValid());
+    const QByteArray png = GreenPng();
+    const QString picture = outside.filePath(QStringLiteral("picture.png"));
+    const QString page = outside.filePath(QStringLiteral("page.html"));
+    const QString object = outside.filePath(QStringLiteral("object.png"));
+    QVERIFY(WriteFile(picture, png));
+    QVERIFY(WriteFile(page, "<!DOCTYPE html><html><body style=\"margin:0;background:#11c811\">"
+                            "</body></html>"));
+    QVERIFY(WriteFile(object, png));
+    auto fileUrl = [](const QString& APath) { return QUrl::fromLocalFile(APath).toEncoded(); };
+    // In one row of 120-pixel squares 10 pixels apart: the picture and a page of the same green
+    // given inline, which must show, then the local picture, page and object, which must not.
+    const QByteArray size = " width=\"120\" height=\"120\"";
+    const QByteArray frame = " style=\"border:0;display:block\"";
+    QSignalSpy loaded(FPane, &TPreviewPane::HtmlPreviewLoaded);
+    FPane->resize(900, 360);
+    FPane->ShowRow(HtmlRow("<div style=\"display:flex;gap:10px\">"
+                           "<img src=\"data:image/png;base64," +
+                           png.toBase64() + "\"" + size + ">" +
+                           "<iframe srcdoc=\"<body style='margin:0;background:#11c811'></body>\"" +
+                           size + frame + "></iframe>" + "<img src=\"" + fileUrl(picture) + "\"" +
+                           size + ">" + "<iframe src=\"" + fileUrl(page) + "\"" + size + frame +
+                           "></iframe>" + "<object data=\"" + fileUrl(object) +
+                           "\" type=\"image/png\"" + size + "></object></div>"),
+                   600);
+    QVERIFY(WaitForLoad(loaded));
+    QVERIFY(loaded.first().first().toBool());
+    QWebEngineView* view = FPane->EdgeBrowser();
+
+    // The inline squares show, so the page is on the screen and its green can be seen ...
+    constexpr int Square = GreenSide * GreenSide;
+    QTRY_VERIFY2_WITH_TIMEOUT(GreenOnScreen(view).pixels >= 2 * Square * 9 / 10,
+                              Describe(GreenOnScreen(view)).constData(), LoadTimeoutMs);
+    QTest::qWait(1000);
+    // ... and they are the only green: nothing of the local files reached the page.
+    const TGreenArea shown = GreenOnScreen(view);
+    QVERIFY2(shown.pixels <= 2 * Square + Square / 10 &&
+                 shown.bounds.width() <= 2 * GreenSide + 10 + 4 &&
+                 shown.bounds.height() <= GreenSide + 4,
+             Describe(shown).constData());
+
+    // The same preview file in a web view that may read local files shows all five squares,
+    // so the addresses above are right and it is the pane's settings that keep the files out.
+    FPane->hide();
+    QWebEngineProfile profile;
+    QWebEngineView open;
+    auto* openPage = new QWebEnginePage(&profile, &open);
+    openPage->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    openPage->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    open.setPage(openPage);
+    open.resize(900, 360);
+    open.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&open));
+    QSignalSpy openLoaded(&open, &QWebEngineView::loadFinished);
+    open.load(QUrl::fromLocalFile(FPane->PendingHtmlFileName()));
+    QVERIFY(openLoaded.wait(LoadTimeoutMs));
+    QVERIFY(openLoaded.first().first().toBool());
+    QTRY_VERIFY2_WITH_TIMEOUT(GreenOnScreen(&open).pixels >= 5 * Square * 9 / 10 &&
+                                  GreenOnScreen(&open).bounds.width() >= 5 * GreenSide + 4 * 10 - 4,
+                              Describe(GreenOnScreen(&open)).constData(), LoadTimeoutMs);
 }
 
 void TestPreviewPane::rtfShownAsPicture() {
