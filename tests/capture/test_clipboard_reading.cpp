@@ -1,3 +1,4 @@
+#include "capture/PngEncoder.h"
 #include "capture/uClipboardUtils.h"
 #include "platform/ClipboardBlocks.h"
 #include "platform/ClipboardDib.h"
@@ -32,14 +33,6 @@ QImage Picture() {
     return image;
 }
 
-QByteArray PngOf(const QImage& AImage) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    AImage.save(&buffer, "PNG");
-    return png;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(TOffer)
@@ -69,7 +62,7 @@ void TestClipboardReading::capture_data() {
     QTest::addColumn<bool>("hasImage");
 
     const QImage picture = Picture();
-    const QByteArray png = PngOf(picture);
+    const QByteArray png = EncodePng(picture);
     const QByteArray dib = MakeDib(picture);
     const QByteArray dibV5 = MakeDibV5(picture);
 
@@ -185,7 +178,7 @@ void TestClipboardReading::clipboardHeldOpen() {
     clipboard.Offer(CF_UNICODETEXT, MakeUnicodeTextBlock(QStringLiteral("abc")));
     clipboard.Offer(HtmlFormat, MakeHtmlFormatBlock("<p>abc</p>"));
     clipboard.Offer(CF_HDROP, MakeDropFilesBlock({QStringLiteral("/a")}));
-    clipboard.Offer(PngFormat, PngOf(Picture()));
+    clipboard.Offer(PngFormat, EncodePng(Picture()));
     clipboard.HoldOpenFor(holdMs);
     QElapsedTimer clock;
     clock.start();
@@ -228,7 +221,7 @@ void TestClipboardReading::formatNotOfferedIsNotOpened() {
 
 void TestClipboardReading::previousCaptureDoesNotSurvive() {
     TFakeClipboard clipboard;
-    clipboard.Offer(PngFormat, PngOf(Picture()));
+    clipboard.Offer(PngFormat, EncodePng(Picture()));
     TCapturedClip clip;
     QVERIFY(CaptureClipboard(clipboard, clip, 7));
     clipboard.Copy({{CF_UNICODETEXT, MakeUnicodeTextBlock(QStringLiteral("x"))}});

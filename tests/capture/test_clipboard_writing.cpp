@@ -1,3 +1,4 @@
+#include "capture/PngEncoder.h"
 #include "capture/uClipboardUtils.h"
 #include "platform/ClipboardBlocks.h"
 #include "platform/ClipboardDib.h"
@@ -34,14 +35,6 @@ QImage Picture() {
     return image;
 }
 
-QByteArray PngOf(const QImage& AImage) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    AImage.save(&buffer, "PNG");
-    return png;
-}
-
 void Write(TClipboard& AClipboard, const TClipArgs& AArgs) {
     WriteClipToClipboard(AClipboard, AArgs.Text, AArgs.Files, AArgs.Html, AArgs.Rtf, AArgs.Png,
                          AArgs.Raw, AArgs.RawFormat, 42);
@@ -72,7 +65,7 @@ void TestClipboardWriting::write_data() {
     QTest::addColumn<TFormats>("formats");
     QTest::addColumn<bool>("bitmap");
 
-    const QByteArray png = PngOf(Picture());
+    const QByteArray png = EncodePng(Picture());
     const QByteArray dibV5 = MakeDibV5(Picture());
     QTest::newRow("text only") << TClipArgs{.Text = QStringLiteral("hé")}
                                << TFormats{{CF_UNICODETEXT, Utf16(u"hé") + QByteArray(2, '\0')}}
@@ -149,7 +142,7 @@ void TestClipboardWriting::refusedBlockClosesAndRaises() {
     QVERIFY_THROWS_EXCEPTION(TClipboardError, Write(clipboard, {.Text = QStringLiteral("t"),
                                                                 .Html = "<b>t</b>",
                                                                 .Rtf = "{\rtf1 t}",
-                                                                .Png = PngOf(Picture())}));
+                                                                .Png = EncodePng(Picture())}));
     QVERIFY(!clipboard.IsOpen());
     // Written before the refused one: text and HTML; nothing after it.
     QCOMPARE(clipboard.Content().keys(), (QList<TClipFormat>{CF_UNICODETEXT, HtmlFormat}));
