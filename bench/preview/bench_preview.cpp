@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "capture/CapturedClip.h"
+#include "platform/ClipboardBlocks.h"
 #include "ui/preview/PreviewPane.h"
 #include "ui/preview/RtfPreview.h"
 
@@ -79,14 +80,6 @@ QByteArray HundredKilobytesOfRtf() {
                " with {\\b bold words}, {\\i italic words}, "
                "{\\cf2 red words} and {\\cf3\\fs28 larger blue words} in caf\\'e9 style.\\par\n";
     return rtf + "}";
-}
-
-QByteArray CfHtml(const QByteArray& ADocument) {
-    auto number = [](qsizetype n) { return QByteArray::number(n).rightJustified(10, '0'); };
-    const qsizetype start =
-        QByteArray("Version:0.9\r\nStartHTML:0000000000\r\nEndHTML:0000000000\r\n").size();
-    return "Version:0.9\r\nStartHTML:" + number(start) +
-           "\r\nEndHTML:" + number(start + ADocument.size()) + "\r\n" + ADocument;
 }
 
 // Milliseconds from ShowRow to the pane painted, or to the web view's load finished.
@@ -157,9 +150,10 @@ int main(int argc, char** argv) {
     TClipRow html;
     html.kind = ckHtml;
     html.text = QStringLiteral("Lighthouse");
-    html.html_raw = CfHtml("<html><body><h1>Lighthouse</h1><p>A <b>bold</b> and <i>italic</i> "
-                           "paragraph with a <a href=\"https://example.invalid\">link</a>.</p>"
-                           "<table border=1><tr><td>a</td><td>b</td></tr></table></body></html>");
+    html.html_raw =
+        MakeHtmlFormatBlock("<html><body><h1>Lighthouse</h1><p>A <b>bold</b> and <i>italic</i> "
+                            "paragraph with a <a href=\"https://example.invalid\">link</a>.</p>"
+                            "<table border=1><tr><td>a</td><td>b</td></tr></table></body></html>");
     const long before = ResidentKilobytes();
     const double first = TimePreview(pane, html, true);
     const long after = ResidentKilobytes();

@@ -7,9 +7,6 @@
 
 namespace {
 
-const QString DisplayOrder =
-    QStringLiteral(" ORDER BY pinned DESC, sort_index ASC, datetime(created_at) DESC, id DESC");
-
 const char* const CreateItemsTable = "CREATE TABLE IF NOT EXISTS items (\n"
                                      " id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
                                      " kind INTEGER NOT NULL,\n"
@@ -48,6 +45,11 @@ bool IsAllowedCategoryName(const QString& AName) {
 }
 
 } // namespace
+
+QString TdmData::DisplayOrder() {
+    return QStringLiteral(
+        " ORDER BY pinned DESC, sort_index ASC, datetime(created_at) DESC, id DESC");
+}
 
 QString CurrentCreatedAt() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
@@ -216,13 +218,14 @@ void TdmData::AddNewEmptyTextClip() {
 
 TSqliteStatement TdmData::QueryItems(const QString& AFilter) {
     if (AFilter.isEmpty())
-        return TSqliteStatement(FDConnection, QStringLiteral("SELECT * FROM items") + DisplayOrder);
+        return TSqliteStatement(FDConnection,
+                                QStringLiteral("SELECT * FROM items") + DisplayOrder());
     // The filter is not escaped: "%" and "_" typed by the user act as wildcards.
     TSqliteStatement stmt(
         FDConnection,
         QStringLiteral("SELECT * FROM items WHERE (COALESCE(title, '') LIKE :f OR text LIKE :f OR "
                        "html LIKE :f OR rtf LIKE :f OR files LIKE :f OR hotkey_text LIKE :f)") +
-            DisplayOrder);
+            DisplayOrder());
     stmt.Bind(":f", u'%' + AFilter + u'%');
     return stmt;
 }

@@ -35,6 +35,9 @@ public:
     void AddImage(const QByteArray& AImage, bool APinned);
     void AddFiles(const QString& AFilesText, bool APinned);
     void AddNewEmptyTextClip();
+    // The ORDER BY clause of every list of clips: pinned first, then the place in the group,
+    // newer first, larger id first.
+    static QString DisplayOrder();
     // An open result set of every column of the matching rows in display order.
     TSqliteStatement QueryItems(const QString& AFilter);
     void PinItem(qint64 AId, bool APinned);

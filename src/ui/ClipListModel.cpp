@@ -22,12 +22,6 @@ int TClipListModel::RowOf(qint64 AId) const {
     return -1;
 }
 
-void TClipListModel::SetHeaders(const QString& AClipsCaption, const QString& AHotkeyCaption) {
-    FHeaders[0] = AClipsCaption;
-    FHeaders[1] = AHotkeyCaption;
-    Q_EMIT headerDataChanged(Qt::Horizontal, 0, 1);
-}
-
 int TClipListModel::rowCount(const QModelIndex& AParent) const {
     return AParent.isValid() ? 0 : int(FShown.size());
 }

@@ -24,7 +24,6 @@ public:
     qint64 IdAt(int ARow) const;
     QString CaptionAt(int ARow) const;
     int RowOf(qint64 AId) const; // first row with that id, -1 when absent
-    void SetHeaders(const QString& AClipsCaption, const QString& AHotkeyCaption);
 
     int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
     int columnCount(const QModelIndex& AParent = QModelIndex()) const override;

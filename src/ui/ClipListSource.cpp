@@ -11,8 +11,6 @@ const QChar Separator(0); // never part of a typed filter, so no match spans two
 
 const QString ListColumns = QStringLiteral(
     "SELECT id, kind, title, text, html, rtf, files, hotkey_text, pinned FROM items");
-const QString DisplayOrder =
-    QStringLiteral(" ORDER BY pinned DESC, sort_index ASC, datetime(created_at) DESC, id DESC");
 
 QString FoldedSearchText(const QString& ATitleAndText, const QString& AHtml, const QString& ARtf,
                          const QString& AFilesAndHotkey) {
@@ -60,7 +58,7 @@ TListedClip TClipListSource::RowFrom(const TSqliteStatement& AStmt) {
 
 void TClipListSource::ReadAll() {
     QList<TListedClip> rows;
-    TSqliteStatement stmt(FData.Connection(), ListColumns + DisplayOrder);
+    TSqliteStatement stmt(FData.Connection(), ListColumns + TdmData::DisplayOrder());
     while (stmt.Step())
         rows.append(RowFrom(stmt));
     FRows = std::move(rows);
@@ -76,7 +74,7 @@ void TClipListSource::ReadChanged(const QSet<qint64>& ATouched) {
     QList<qint64> order;
     {
         TSqliteStatement stmt(FData.Connection(),
-                              QStringLiteral("SELECT id FROM items") + DisplayOrder);
+                              QStringLiteral("SELECT id FROM items") + TdmData::DisplayOrder());
         while (stmt.Step())
             order.append(stmt.Int(0));
     }

@@ -43,7 +43,6 @@ public:
     void WatcherNewClip(const TCapturedClip& Clip);
 
     TClipWatcher* Watcher() const { return FWatcher; }
-    THotkeyManager* Hotkeys() const { return FHotkeys; }
     TPreviewPane* PreviewPane() const { return FPreviewPane; }
     TClipListModel* ListModel() const { return FListModel; }
     int HotkeyColumnWidth() const { return FHotkeyColumnWidth; }

@@ -13,7 +13,9 @@
 
 #include <stdexcept>
 
+#include "PreviewFixtures.h"
 #include "capture/CapturedClip.h"
+#include "platform/ClipboardBlocks.h"
 #include "ui/preview/PreviewPane.h"
 #include "ui/preview/PreviewText.h"
 #include "ui/preview/ScaledImageView.h"
@@ -24,29 +26,12 @@ using TShown = TPreviewPane::TShownControl;
 
 constexpr int LoadTimeoutMs = 60000;
 
-QByteArray Fixture(const QString& AName) {
-    QFile file(QStringLiteral(PREVIEW_FIXTURES "/") + AName);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(AName));
-    return file.readAll();
-}
-
-// An "HTML Format" block as the clipboard layer builds it: the header with byte offsets,
-// then the document.
-QByteArray CfHtmlBlock(const QByteArray& ADocument) {
-    auto number = [](qsizetype n) { return QByteArray::number(n).rightJustified(10, '0'); };
-    const qsizetype start =
-        QByteArray("Version:0.9\r\nStartHTML:0000000000\r\nEndHTML:0000000000\r\n").size();
-    return "Version:0.9\r\nStartHTML:" + number(start) +
-           "\r\nEndHTML:" + number(start + ADocument.size()) + "\r\n" + ADocument;
-}
-
 TClipRow HtmlRow(const QByteArray& AFragment) {
     TClipRow row;
     row.id = 1;
     row.kind = ckHtml;
     row.text = QStringLiteral("plain");
-    row.html_raw = CfHtmlBlock(AFragment);
+    row.html_raw = MakeHtmlFormatBlock(AFragment);
     row.created_at = QStringLiteral("2024-05-01T13:45:10");
     return row;
 }

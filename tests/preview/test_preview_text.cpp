@@ -1,25 +1,8 @@
 #include <QtTest>
 
 #include "capture/CapturedClip.h"
+#include "platform/ClipboardBlocks.h"
 #include "ui/preview/PreviewText.h"
-
-namespace {
-
-// An "HTML Format" block as the clipboard layer builds it: the header with byte offsets,
-// then the document.
-QByteArray CfHtmlBlock(const QByteArray& ADocument) {
-    const QByteArray headerTemplate =
-        "Version:0.9\r\nStartHTML:0000000000\r\nEndHTML:0000000000\r\n"
-        "StartFragment:0000000000\r\nEndFragment:0000000000\r\n";
-    const qsizetype start = headerTemplate.size();
-    const qsizetype end = start + ADocument.size();
-    auto number = [](qsizetype n) { return QByteArray::number(n).rightJustified(10, '0'); };
-    return "Version:0.9\r\nStartHTML:" + number(start) + "\r\nEndHTML:" + number(end) +
-           "\r\nStartFragment:" + number(start) + "\r\nEndFragment:" + number(end) + "\r\n" +
-           ADocument;
-}
-
-} // namespace
 
 class TestPreviewText : public QObject {
     Q_OBJECT
@@ -189,7 +172,7 @@ void TestPreviewText::extractCfHtml_data() {
 
     const QByteArray document = "<html><body>caf\xC3\xA9 \xE2\x80\x94 ok</body></html>";
     QTest::newRow("offsets in bytes, UTF-8 document")
-        << CfHtmlBlock(document) << QString::fromUtf8(document);
+        << MakeHtmlFormatBlock(document) << QString::fromUtf8(document);
 
     // StartHTML 105 and EndHTML 300: bytes 105 to 299 are the document.
     QByteArray fixed = "Version:0.9\r\nStartHTML:000000105\r\nEndHTML:000000300\r\n";
@@ -198,7 +181,7 @@ void TestPreviewText::extractCfHtml_data() {
     fixed += inside + "<!-- after -->";
     QTest::newRow("header offsets 105 and 300") << fixed << QString::fromLatin1(inside);
 
-    QByteArray beyond = CfHtmlBlock("<b>short</b>");
+    QByteArray beyond = MakeHtmlFormatBlock("<b>short</b>");
     beyond.replace("EndHTML:00000", "EndHTML:99999");
     QTest::newRow("EndHTML beyond the data") << beyond << QString::fromUtf8(beyond);
 

@@ -2,16 +2,10 @@
 
 #include <QBuffer>
 
+#include "PreviewFixtures.h"
 #include "ui/preview/RtfPreview.h"
 
 namespace {
-
-QByteArray Fixture(const QString& AName) {
-    QFile file(QStringLiteral(PREVIEW_FIXTURES "/") + AName);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(AName));
-    return file.readAll();
-}
 
 bool IsDark(QRgb APixel) {
     return qGray(APixel) < 128;

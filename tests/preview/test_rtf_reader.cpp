@@ -6,17 +6,11 @@
 #include <QTextImageFormat>
 #include <QTextTable>
 
+#include "PreviewFixtures.h"
 #include "ui/preview/RtfPreview.h"
 #include "ui/preview/RtfReader.h"
 
 namespace {
-
-QByteArray Fixture(const QString& AName) {
-    QFile file(QStringLiteral(PREVIEW_FIXTURES "/") + AName);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(AName));
-    return file.readAll();
-}
 
 // The document's text with paragraphs joined by LF; line separators and no-break spaces kept.
 QString DocumentText(const QByteArray& ARtf) {
