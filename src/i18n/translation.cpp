@@ -1,0 +1,5 @@
+#include "i18n/translation.h"
+
+QString Translate(const QString& AText) {
+    return AText;
+}
