@@ -23,4 +23,7 @@ public:
     virtual void SendKeys(const TKeyEvent* AEvents, int ACount) = 0;
     // The name the current keyboard layout gives the key; empty when it has none.
     virtual QString KeyName(quint32 AVirtualKey) = 0;
+    // The virtual-key code of the physical key that a key event names by its native scan code
+    // (what QKeyEvent::nativeScanCode() gives); 0 when the key has none on this layout.
+    virtual quint32 VirtualKeyOfScanCode(quint32 AScanCode) = 0;
 };

@@ -1,10 +1,23 @@
 #include "ui/ClipListModel.h"
 
+#include "i18n/translation.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
 void TClipListModel::SetRows(QList<TListedClip> ARows, QList<int> AShown) {
     beginResetModel();
     FRows = std::move(ARows);
     FShown = std::move(AShown);
     endResetModel();
+}
+
+void TClipListModel::SetInactiveHotkeys(const QSet<qint64>& AIds) {
+    if (AIds == FInactiveHotkeys)
+        return;
+    FInactiveHotkeys = AIds;
+    if (!FShown.isEmpty())
+        Q_EMIT dataChanged(index(0, 1), index(int(FShown.size()) - 1, 1));
 }
 
 qint64 TClipListModel::IdAt(int ARow) const {
@@ -40,6 +53,13 @@ QVariant TClipListModel::data(const QModelIndex& AIndex, int ARole) const {
         return int(Qt::AlignCenter);
     if (ARole == Qt::UserRole)
         return item.Id;
+    if (AIndex.column() == 1 && FInactiveHotkeys.contains(item.Id)) {
+        if (ARole == Qt::ForegroundRole)
+            return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+        if (ARole == Qt::ToolTipRole)
+            return Translate("This hotkey is not active: another application uses the "
+                             "combination.");
+    }
     return {};
 }
 

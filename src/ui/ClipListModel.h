@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QSet>
 
 // What the list keeps of one stored clip: its id (the only link back to the clip), the texts it
 // shows, and what the search box searches.
@@ -21,6 +22,10 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void SetRows(QList<TListedClip> ARows, QList<int> AShown);
+    // Clips whose hotkey is stored but not active, because another application holds the
+    // combination: their Hotkey column is grey with a hint. Kept across rebuilds.
+    void SetInactiveHotkeys(const QSet<qint64>& AIds);
+    bool IsHotkeyInactive(qint64 AId) const { return FInactiveHotkeys.contains(AId); }
     qint64 IdAt(int ARow) const;
     QString CaptionAt(int ARow) const;
     int RowOf(qint64 AId) const; // first row with that id, -1 when absent
@@ -35,5 +40,6 @@ private:
 
     QList<TListedClip> FRows;
     QList<int> FShown;
+    QSet<qint64> FInactiveHotkeys;
     QString FHeaders[2] = {QStringLiteral("Clipboard items"), QStringLiteral("Hotkey")};
 };

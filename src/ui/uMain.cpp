@@ -1,23 +1,29 @@
 #include "ui/uMain.h"
 
 #include "capture/uClipWatcher.h"
+#include "i18n/translation.h"
 #include "input/uHotkeys.h"
 #include "store/DataFolder.h"
 #include "store/uData.h"
 #include "ui/CategoryBox.h"
+#include "ui/ClipHotkeyDialog.h"
+#include "ui/ClipHotkeys.h"
 #include "ui/ClipListModel.h"
 #include "ui/ClipListSource.h"
 #include "ui/ClipToClipboard.h"
 #include "ui/ColumnLayout.h"
 #include "ui/FormLayout.h"
 #include "ui/Messages.h"
+#include "ui/PastePath.h"
 #include "ui/preview/PreviewPane.h"
+#include "ui/uSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -61,8 +67,15 @@ TfrmMain::TfrmMain(TdmData& AData, const TPlatform& APlatform, QWidget* AParent)
     connect(ui.cmbCategory, &QComboBox::currentIndexChanged, this, &TfrmMain::cmbCategoryChange);
     connect(ui.lvItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmMain::lvItemsSelectItem);
+    FPastePath = new TPastePath(*this, FData, FPlatform);
+    connect(ui.btnPasteToActiveWindow, &QToolButton::clicked, FPastePath,
+            &TPastePath::btnPasteToActiveWindowClick);
+    connect(ui.lvItems, &QTreeView::doubleClicked, FPastePath, &TPastePath::lvItemsDblClick);
+    connect(ui.btnSetHotkey, &QToolButton::clicked, this, &TfrmMain::btnSetHotkeyClick);
+    connect(ui.btnSettings, &QToolButton::clicked, this, &TfrmMain::btnSettingsClick);
 
     FormCreate();
+    CreateSettingsForm();
 }
 
 TfrmMain::~TfrmMain() {
@@ -83,6 +96,8 @@ void TfrmMain::FormCreate() {
         connect(FWatcher, &TClipWatcher::OnNewClip, this, &TfrmMain::WatcherNewClip);
         FHotkeys =
             new THotkeyManager(FPlatform.NewHotkeys ? FPlatform.NewHotkeys() : nullptr, this);
+        connect(FHotkeys, &THotkeyManager::OnHotkey, FPastePath, &TPastePath::HotkeyPressed);
+        FClipHotkeys = std::make_unique<TClipHotkeys>(FData, FHotkeys, FPlatform.Keyboard);
         LoadFormLayout(SettingsFilePath(), {this, ui.lvItems, FListHeight, FHotkeyColumnWidth,
                                             FSelectionCopyHintShown});
         FormResize();
@@ -100,7 +115,10 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::FormShow() {
-    // The saved settings are applied here once the settings dialog exists.
+    if (!FSettingsForm)
+        return;
+    FSettingsForm->LoadSettings();
+    ApplySettingsFromSettingsForm();
 }
 
 void TfrmMain::FormDestroy() {
@@ -144,17 +162,9 @@ void TfrmMain::BringToFront() {
 void TfrmMain::WatcherNewClip(const TCapturedClip& Clip) {
     FData.AddClip(Clip.Kind, Clip.Text, Clip.Html, Clip.HtmlBytes, Clip.Rtf, Clip.RtfBytes,
                   Clip.FilesText, Clip.PngBytes, Clip.ImageRawBytes, Clip.ImageRawFormat, false);
-    const TLiveOptions options = Options();
-    if (options.AutomaticallyRemoveOldClips) {
-        const int keep = TrimClipText(options.KeepOnlyLastText).toInt();
-        if (keep > 0)
-            FData.RemoveOldUnpinnedClipsKeepLast(keep);
-    }
+    if (FSettings.AutomaticallyRemoveOldClips)
+        FData.RemoveOldUnpinnedClipsKeepLast(KeepCountOf(FSettings.KeepOnlyLastClips));
     ReloadItems();
-}
-
-TLiveOptions TfrmMain::Options() const {
-    return FSettingsOptions ? FSettingsOptions() : TLiveOptions();
 }
 
 TClipboardOwner TfrmMain::ClipboardOwner() const {
@@ -164,6 +174,7 @@ TClipboardOwner TfrmMain::ClipboardOwner() const {
 // ---- the clip list ----
 
 void TfrmMain::ReloadItems() {
+    RegisterAllHotkeys(); // first, so the list shows the hotkeys the pass leaves
     const QString filter = ui.edtFilter->text();
     const qint64 previous = SelectedClipId();
     TFlagGuard internal(FInternalSelecting);
@@ -247,8 +258,7 @@ bool TfrmMain::edtFilterKeyDown(int AKey, Qt::KeyboardModifiers AModifiers) {
         ui.lvItems->setFocus();
         return true;
     }
-    Q_UNUSED(AModifiers);
-    return false;
+    return FPastePath->edtFilterEnter(AKey, AModifiers);
 }
 
 bool TfrmMain::eventFilter(QObject* AObject, QEvent* AEvent) {
@@ -257,6 +267,11 @@ bool TfrmMain::eventFilter(QObject* AObject, QEvent* AEvent) {
     if (AObject == ui.edtFilter && AEvent->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(AEvent);
         if (edtFilterKeyDown(key->key(), key->modifiers()))
+            return true;
+    }
+    if (AObject == ui.lvItems && AEvent->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(AEvent);
+        if (FPastePath->lvItemsKeyDown(key->key(), key->modifiers()))
             return true;
     }
     return QWidget::eventFilter(AObject, AEvent);
@@ -329,7 +344,7 @@ void TfrmMain::ShowSelectionTipOnce() {
 
 bool TfrmMain::CopyClipToClipboard(qint64 AId) {
     return ::CopyClipToClipboard(FData, *FPlatform.Clipboard, FWatcher, ClipboardOwner(), AId,
-                                 Options().PasteAsPlainText);
+                                 FSettings.PasteAsPlainText);
 }
 
 void TfrmMain::ShowPreview(qint64 AId) {
@@ -362,4 +377,86 @@ void TfrmMain::ShowPreview(qint64 AId) {
     else
         FPreviewPane->ShowEmpty();
     UpdateClipButtons();
+}
+
+// ---- settings and hotkeys ----
+
+void TfrmMain::CreateSettingsForm() {
+    FSettingsForm = new TfrmSettings(FPlatform.Keyboard, this);
+    // The label follows the dialog while the user edits; once it closes, the settings in force.
+    connect(FSettingsForm, &TfrmSettings::HotkeyOptionChanged, this,
+            [this](bool AUse, TShortCut AShortCut) {
+                ui.Label1->setText(
+                    MinimizeRestoreHotkeyLabelText(AUse, AShortCut, FPlatform.Keyboard));
+            });
+    connect(FSettingsForm, &TfrmSettings::SettingsSaved, this,
+            &TfrmMain::ApplySettingsFromSettingsForm);
+    connect(FSettingsForm, &QDialog::finished, this, &TfrmMain::UpdateMinimizeRestoreHotkeyLabel);
+    UpdateMinimizeRestoreHotkeyLabel();
+}
+
+void TfrmMain::btnSettingsClick() {
+    FSettingsForm->LoadSettings();
+    FSettingsForm->exec();
+}
+
+void TfrmMain::ApplySettingsFromSettingsForm() {
+    if (!FSettingsForm)
+        return;
+    FSettings = FSettingsForm->SavedValues();
+    if (FWatcher) {
+        if (FSettings.ClipboardMonitoring)
+            FWatcher->StartWatching();
+        else
+            FWatcher->StopWatching();
+    }
+    FLastHotkeyPassComplete = false; // the pass runs again whatever it saw before
+    RegisterAllHotkeys();
+    UpdateMinimizeRestoreHotkeyLabel();
+    // Once per application of the settings; a refill never repeats it.
+    if (FMinimizeRestoreRefused)
+        ShowMessage(this, TMessageKind::Warning,
+                    Translate("Unable to register the minimize/restore hotkey because it is "
+                              "already used by another application."));
+}
+
+void TfrmMain::UpdateMinimizeRestoreHotkeyLabel() {
+    if (!FSettingsForm) {
+        ui.Label1->clear();
+        return;
+    }
+    ui.Label1->setText(
+        MinimizeRestoreHotkeyLabelText(FSettings.UseHotkeyToMinimizeAndRestoreProgram,
+                                       FSettings.HotKeyToMinimizeAndRestore, FPlatform.Keyboard));
+}
+
+void TfrmMain::RegisterAllHotkeys() {
+    if (!FClipHotkeys || !FData.IsOpen())
+        return;
+    const TMinimizeRestoreHotkey minimizeRestore = MinimizeRestoreHotkeyOf(FSettings);
+    THotkeyPassInputs inputs{
+        FData.Connection().Path(), FData.Connection().ChangeStamp(),
+        MakeHotkeyCombo(minimizeRestore.Modifiers, minimizeRestore.VirtualKey)};
+    if (FLastHotkeyPassComplete && inputs == FLastHotkeyPass)
+        return; // nothing the pass reads has changed: the registrations stand
+    const THotkeyPassResult result = FClipHotkeys->RegisterAllHotkeys(minimizeRestore);
+    FMinimizeRestoreRefused = result.MinimizeRestoreRefused;
+    FListModel->SetInactiveHotkeys(result.TakenClips);
+    inputs.Stamp = FData.Connection().ChangeStamp(); // the pass may have cleared hotkeys
+    FLastHotkeyPass = inputs;
+    FLastHotkeyPassComplete = result.TakenClips.isEmpty();
+}
+
+void TfrmMain::btnSetHotkeyClick() {
+    const qint64 id = SelectedClipId();
+    if (id == 0)
+        return;
+    quint32 modifiers = 0;
+    quint32 key = 0;
+    QString text;
+    if (!EditClipHotkey(this, FData, FPlatform.Keyboard, id, modifiers, key, text))
+        return;
+    FData.SetClipHotkey(id, int(modifiers), int(key), text);
+    ReloadItems();
+    SelectItemById(id);
 }

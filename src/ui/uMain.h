@@ -3,7 +3,7 @@
 #include "capture/CapturedClip.h"
 #include "platform/Clipboard.h"
 #include "platform/Platform.h"
-#include "ui/LiveOptions.h"
+#include "ui/AppSettings.h"
 #include "ui/MainWindowUi.h"
 
 #include <QWidget>
@@ -12,10 +12,13 @@
 #include <memory>
 
 class QItemSelection;
+class TClipHotkeys;
 class TClipListModel;
 class TClipListSource;
 class TClipWatcher;
 class THotkeyManager;
+class TPastePath;
+class TfrmSettings;
 class TPreviewPane;
 class TdmData;
 
@@ -31,8 +34,18 @@ public:
 
     TMainWindowUi ui;
 
-    // Options read from the settings dialog when it exists; until then every option is off.
-    std::function<TLiveOptions()> FSettingsOptions;
+    // The settings in force: the saved ones once applied (at the first showing and by the
+    // settings dialog's Close button); before that every option is off.
+    const TAppSettings& Settings() const { return FSettings; }
+    // Puts the settings dialog's saved values into force: recording, hotkeys (warning once when
+    // another application holds the minimise/restore hotkey) and the bottom label.
+    void ApplySettingsFromSettingsForm();
+    // The bottom label names the minimise/restore hotkey in force.
+    void UpdateMinimizeRestoreHotkeyLabel();
+    // Registers the program's and the current category's hotkeys anew (every list refill).
+    void RegisterAllHotkeys();
+    void btnSetHotkeyClick();
+    void btnSettingsClick();
 
     void ReloadItems();
     qint64 SelectedClipId() const;
@@ -45,6 +58,9 @@ public:
     TClipWatcher* Watcher() const { return FWatcher; }
     TPreviewPane* PreviewPane() const { return FPreviewPane; }
     TClipListModel* ListModel() const { return FListModel; }
+    TfrmSettings* SettingsForm() const { return FSettingsForm; }
+    TPastePath* PastePath() const { return FPastePath; }
+    THotkeyManager* Hotkeys() const { return FHotkeys; }
     int HotkeyColumnWidth() const { return FHotkeyColumnWidth; }
     bool SelectionCopyHintShown() const { return FSelectionCopyHintShown; }
 
@@ -69,7 +85,7 @@ private:
     void cmbCategoryChange();
     void lvItemsSelectItem(const QItemSelection& ASelected, const QItemSelection& ADeselected);
     void ShowSelectionTipOnce();
-    TLiveOptions Options() const;
+    void CreateSettingsForm();
     TClipboardOwner ClipboardOwner() const;
     int ScrollBarWidth() const;
 
@@ -77,6 +93,20 @@ private:
     TPlatform FPlatform;
     TClipWatcher* FWatcher = nullptr;
     THotkeyManager* FHotkeys = nullptr;
+    std::unique_ptr<TClipHotkeys> FClipHotkeys;
+    TPastePath* FPastePath = nullptr;
+    TfrmSettings* FSettingsForm = nullptr;
+    TAppSettings FSettings = TAppSettings::NoneApplied();
+    // What the last hotkey pass saw; a refill over the same file and options repeats it only
+    // when some clip's combination was taken by another application.
+    struct THotkeyPassInputs {
+        QString Path;
+        qint64 Stamp = -1;
+        quint32 MinimizeRestoreCombo = 0;
+        bool operator==(const THotkeyPassInputs&) const = default;
+    } FLastHotkeyPass;
+    bool FLastHotkeyPassComplete = false;
+    bool FMinimizeRestoreRefused = false; // by the last pass
     TPreviewPane* FPreviewPane = nullptr;
     TClipListModel* FListModel = nullptr;
     std::unique_ptr<TClipListSource> FListSource;

@@ -277,13 +277,12 @@ void TestMainWindow::newClipWithTrimming() {
             {ckText, QStringLiteral("3")},
             {ckText, QStringLiteral("4")},
             {ckText, QStringLiteral("5")}});
+    TIniFile ini(SettingsFilePath());
+    ini.WriteString(QStringLiteral("settings"), QStringLiteral("AutomaticallyRemoveOldClips"),
+                    QStringLiteral("1"));
+    ini.WriteString(QStringLiteral("settings"), QStringLiteral("KeepOnlyLastClips"), keepText);
     TfrmMain& w = f.Open();
-    w.FSettingsOptions = [keepText] {
-        TLiveOptions options;
-        options.AutomaticallyRemoveOldClips = true;
-        options.KeepOnlyLastText = keepText;
-        return options;
-    };
+    w.show(); // showing the window applies the saved settings
     f.Platform.Clipboard.Copy({{CF_UNICODETEXT, MakeUnicodeTextBlock(QStringLiteral("new"))}});
     QCOMPARE(f.StoredClipCount(), unpinnedLeft + 1);
     QCOMPARE(w.ListModel()->rowCount(), unpinnedLeft + 1);

@@ -27,16 +27,24 @@ public:
     void SetKeyName(quint32 AVirtualKey, const QString& AName) {
         FNames.insert(AVirtualKey, AName);
     }
+    // The key a native scan code stands for, as a layout maps it.
+    void SetScanCodeKey(quint32 AScanCode, quint32 AVirtualKey) {
+        FScanCodes.insert(AScanCode, AVirtualKey);
+    }
     const QList<TSentBatch>& SentBatches() const { return FSent; }
 
     bool IsKeyDown(quint32 AVirtualKey) override;
     void SendKeys(const TKeyEvent* AEvents, int ACount) override;
     QString KeyName(quint32 AVirtualKey) override { return FNames.value(AVirtualKey); }
+    quint32 VirtualKeyOfScanCode(quint32 AScanCode) override {
+        return FScanCodes.value(AScanCode, 0);
+    }
 
 private:
     TClock& FClock;
     // Held keys and the tick at which each comes up (none: held until released).
     QMap<quint32, std::optional<quint32>> FHeldUntil;
     QMap<quint32, QString> FNames;
+    QMap<quint32, quint32> FScanCodes;
     QList<TSentBatch> FSent;
 };

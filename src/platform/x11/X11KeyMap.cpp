@@ -114,6 +114,33 @@ QString TX11KeyMap::KeyName(quint32 AVirtualKey) const {
     return QString();
 }
 
+quint32 TX11KeyMap::VirtualKeyOfKeycode(quint32 AKeycode) const {
+    if (FKeysymsPerKeycode == 0 || AKeycode < FMinKeycode)
+        return 0;
+    const qsizetype First = qsizetype(AKeycode - FMinKeycode) * FKeysymsPerKeycode;
+    for (int Column = 0; Column < qMin(FKeysymsPerKeycode, 2); ++Column) {
+        if (First + Column >= FKeysyms.size())
+            break;
+        if (const quint32 Key = VirtualKeyOfKeysym(FKeysyms[First + Column]))
+            return Key;
+    }
+    return 0;
+}
+
+quint32 VirtualKeyOfKeysym(xcb_keysym_t AKeysym) {
+    if (AKeysym == 0)
+        return 0;
+    if (AKeysym >= XK_A && AKeysym <= XK_Z)
+        AKeysym += XK_a - XK_A;
+    // The left and right variants (0xA0 to 0xA5) come after the plain Shift, Ctrl and Alt codes,
+    // so the plain code wins.
+    for (quint32 Key = 1; Key <= 0xFF; ++Key) {
+        if (KeysymsOfVirtualKey(Key).contains(AKeysym))
+            return Key;
+    }
+    return 0;
+}
+
 QList<xcb_keysym_t> KeysymsOfVirtualKey(quint32 AVirtualKey) {
     if (AVirtualKey >= VK_0 && AVirtualKey <= VK_0 + 9)
         return {XK_0 + (AVirtualKey - VK_0)};

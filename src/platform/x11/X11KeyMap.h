@@ -25,6 +25,10 @@ public:
     // The name of a virtual key on this keyboard: the character it types, upper case, or the
     // keysym's name; empty when the keyboard lacks the key.
     QString KeyName(quint32 AVirtualKey) const;
+    // The virtual key of a physical key: the one its unshifted symbol stands for, else its
+    // shifted symbol's (the digit row of some layouts, the keypad without Num Lock); 0 when
+    // neither has a virtual-key code.
+    quint32 VirtualKeyOfKeycode(quint32 AKeycode) const;
 
 private:
     xcb_keycode_t FMinKeycode = 0;
@@ -37,3 +41,5 @@ private:
 // The keysyms of a virtual key: left key first where a key has two sides; empty for codes
 // without a key.
 QList<xcb_keysym_t> KeysymsOfVirtualKey(quint32 AVirtualKey);
+// The virtual key whose keysyms include AKeysym (letters in either case); 0 when none does.
+quint32 VirtualKeyOfKeysym(xcb_keysym_t AKeysym);

@@ -80,3 +80,7 @@ void TX11Keyboard::SendKeys(const TKeyEvent* AEvents, int ACount) {
 QString TX11Keyboard::KeyName(quint32 AVirtualKey) {
     return FConnection->KeyMap().KeyName(AVirtualKey);
 }
+
+quint32 TX11Keyboard::VirtualKeyOfScanCode(quint32 AScanCode) {
+    return FConnection->KeyMap().VirtualKeyOfKeycode(AScanCode);
+}

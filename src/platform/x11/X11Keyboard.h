@@ -15,6 +15,7 @@ public:
     bool IsKeyDown(quint32 AVirtualKey) override;
     void SendKeys(const TKeyEvent* AEvents, int ACount) override;
     QString KeyName(quint32 AVirtualKey) override;
+    quint32 VirtualKeyOfScanCode(quint32 AScanCode) override;
 
 private:
     std::shared_ptr<TX11Connection> FConnection;
