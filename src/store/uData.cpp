@@ -4,6 +4,7 @@
 #include "store/DataFolder.h"
 
 #include <QDateTime>
+#include <QHash>
 
 namespace {
 
@@ -71,52 +72,99 @@ bool TdmData::ColumnExists(const QString& ATable, const QString& AColumn) {
     return false;
 }
 
+bool TdmData::SchemaObjectExists(const QString& AType, const QString& AName) {
+    TSqliteStatement stmt(FDConnection,
+                          QStringLiteral("SELECT 1 FROM sqlite_master WHERE type=:t AND name=:n "
+                                         "COLLATE NOCASE"));
+    stmt.Bind(":t", AType);
+    stmt.Bind(":n", AName);
+    return stmt.Step();
+}
+
+// Only what is missing is written, so a file that is up to date opens without a single write
+// and a read-only file opens as well as a writable one.
 void TdmData::InitDatabase() {
-    FDConnection.Execute(QString::fromLatin1(CreateItemsTable));
+    if (!SchemaObjectExists(QStringLiteral("table"), QStringLiteral("items")))
+        FDConnection.Execute(QString::fromLatin1(CreateItemsTable));
     for (const auto& column : AddedColumns)
         if (!ColumnExists(QStringLiteral("items"), QString::fromLatin1(column.Name)))
             FDConnection.Execute(QString::fromLatin1(column.Statement));
+    NumberUnplacedRows();
+    const struct {
+        const char* Name;
+        const char* Statement;
+    } indexes[] = {
+        {"idx_items_created",
+         "CREATE INDEX IF NOT EXISTS idx_items_created ON items(created_at DESC)"},
+        {"idx_items_sort", "CREATE INDEX IF NOT EXISTS idx_items_sort ON "
+                           "items(pinned DESC, sort_index ASC, created_at DESC)"},
+    };
+    for (const auto& index : indexes)
+        if (!SchemaObjectExists(QStringLiteral("index"), QString::fromLatin1(index.Name)))
+            FDConnection.Execute(QString::fromLatin1(index.Statement));
+}
 
-    // Rows without a place in their group are numbered newest first, pinned ones first.
-    QList<qint64> unnumbered;
+// Rows without a place (NULL, as files of older versions have them) get numbers that keep the
+// order they are listed in: they list first in their group, newest first, so they are numbered
+// just below the group's smallest number. A group with no numbered row is numbered 1 upward,
+// one counter across such groups, pinned ones first. Numbered rows are never touched, so two
+// rows with different places never end up with the same one.
+void TdmData::NumberUnplacedRows() {
+    QList<std::pair<qint64, bool>> unplaced; // id, pinned; in display order
     {
         TSqliteStatement stmt(FDConnection,
-                              QStringLiteral("SELECT id FROM items WHERE sort_index IS NULL OR "
-                                             "sort_index = 0 ORDER BY pinned DESC, "
-                                             "datetime(created_at) DESC, id DESC"));
+                              QStringLiteral("SELECT id, pinned FROM items WHERE sort_index IS "
+                                             "NULL ORDER BY pinned DESC, datetime(created_at) "
+                                             "DESC, id DESC"));
         while (stmt.Step())
-            unnumbered.append(stmt.Int(0));
+            unplaced.append({stmt.Int(0), stmt.Int(1) == 1});
     }
-    if (!unnumbered.isEmpty()) {
-        // One transaction for all the numbers: with synchronous writes each commit waits for
-        // the disk, which made the first open of a large old file take many minutes. Should it
-        // fail, nothing is numbered and the next open numbers the same rows the same way.
-        FDConnection.Execute(QStringLiteral("BEGIN"));
-        try {
-            TSqliteStatement update(FDConnection,
-                                    QStringLiteral("UPDATE items SET sort_index=? WHERE id=?"));
-            qint64 number = 1;
-            for (qint64 id : unnumbered) {
-                update.Bind(1, number++);
-                update.Bind(2, id);
-                update.Execute();
-                update.Reset();
-            }
-            FDConnection.Execute(QStringLiteral("COMMIT"));
-        } catch (...) {
-            try {
-                FDConnection.Execute(QStringLiteral("ROLLBACK"));
-            } catch (const TStoreError&) {
-                // SQLite may have ended the transaction itself; the first error is the one told
-            }
-            throw;
+    if (unplaced.isEmpty())
+        return;
+    QHash<bool, qint64> smallest; // per group, when it has numbered rows
+    {
+        TSqliteStatement stmt(FDConnection,
+                              QStringLiteral("SELECT pinned = 1, MIN(sort_index) FROM items WHERE "
+                                             "sort_index IS NOT NULL GROUP BY pinned = 1"));
+        while (stmt.Step())
+            smallest.insert(stmt.Int(0) == 1, stmt.Int(1));
+    }
+    QHash<bool, qint64> unplacedInGroup;
+    for (const auto& [id, pinned] : unplaced)
+        ++unplacedInGroup[pinned];
+    QHash<bool, qint64> next;
+    qint64 counter = 1;
+    for (bool pinned : {true, false}) {
+        if (smallest.contains(pinned)) {
+            next.insert(pinned, smallest.value(pinned) - unplacedInGroup.value(pinned));
+        } else {
+            next.insert(pinned, counter);
+            counter += unplacedInGroup.value(pinned);
         }
     }
 
-    FDConnection.Execute(
-        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_items_created ON items(created_at DESC)"));
-    FDConnection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_items_sort ON "
-                                        "items(pinned DESC, sort_index ASC, created_at DESC)"));
+    // One transaction for all the numbers: with synchronous writes each commit waits for the
+    // disk, which made the first open of a large old file take many minutes. Should it fail,
+    // nothing is numbered and the next open numbers the same rows the same way.
+    FDConnection.Execute(QStringLiteral("BEGIN"));
+    try {
+        TSqliteStatement update(FDConnection,
+                                QStringLiteral("UPDATE items SET sort_index=? WHERE id=?"));
+        for (const auto& [id, pinned] : unplaced) {
+            update.Bind(1, next[pinned]++);
+            update.Bind(2, id);
+            update.Execute();
+            update.Reset();
+        }
+        FDConnection.Execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            FDConnection.Execute(QStringLiteral("ROLLBACK"));
+        } catch (const TStoreError&) {
+            // SQLite may have ended the transaction itself; the first error is the one told
+        }
+        throw;
+    }
 }
 
 // ---- categories ----

@@ -55,6 +55,8 @@ public:
 
 private:
     bool ColumnExists(const QString& ATable, const QString& AColumn);
+    bool SchemaObjectExists(const QString& AType, const QString& AName);
+    void NumberUnplacedRows();
     void MoveItem(qint64 AId, bool AUp);
 
     TSqliteConnection FDConnection;

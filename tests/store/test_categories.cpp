@@ -169,11 +169,13 @@ void TestCategories::changingToTheOpenCategoryMigratesAgain() {
     TdmData dm;
     dm.ChangeDatabase(QStringLiteral("Work"));
     dm.AddText(QStringLiteral("a"), QString(), false);
-    dm.AddText(QStringLiteral("b"), QString(), false); // numbered 0 until the next open
+    dm.AddText(QStringLiteral("b"), QString(), false); // 0 is a place like any other
+    dm.Connection().Execute(QStringLiteral("INSERT INTO items(kind, text, created_at) "
+                                           "VALUES(1, 'unplaced', '2020-01-01T00:00:00')"));
     dm.ChangeDatabase(QStringLiteral("Work"));
     QCOMPARE(Dump(dm.Connection(), QStringLiteral("SELECT text, sort_index FROM items ORDER BY "
                                                   "id")),
-             (QStringList{"a|1", "b|1"}));
+             (QStringList{"a|1", "b|0", "unplaced|-1"}));
 }
 
 void TestCategories::closeDatabaseTwice() {

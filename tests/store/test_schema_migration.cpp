@@ -1,6 +1,7 @@
 // Opening a category file brings it to the current schema: a new file gets the table and both
 // indexes, an older file gains the columns it lacks, rows without a place are numbered, and a
 // second open changes nothing.
+#include "FilePermissionsHonoured.h"
 #include "StoreTestSupport.h"
 #include "store/uData.h"
 
@@ -34,12 +35,20 @@ const QStringList AllColumns =
     TenColumns + QStringList{"rtf",        "rtf_raw",     "files",     "title",
                              "sort_index", "hotkey_mods", "hotkey_vk", "hotkey_text"};
 
-// Records every statement the connection runs.
-int RecordStatement(unsigned, void* AContext, void* AStmt, void*) {
-    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(AStmt));
+// Records every statement the connection runs that could write to the file.
+int RecordWritingStatement(unsigned, void* AContext, void* AStmt, void*) {
+    auto* stmt = static_cast<sqlite3_stmt*>(AStmt);
+    if (sqlite3_stmt_readonly(stmt))
+        return 0;
+    char* sql = sqlite3_expanded_sql(stmt);
     static_cast<QStringList*>(AContext)->append(QString::fromUtf8(sql));
     sqlite3_free(sql);
     return 0;
+}
+
+QByteArray FileBytes(const QString& APath) {
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Everything a reopen could change: the schema, its version counter and every row.
@@ -79,6 +88,7 @@ private Q_SLOTS:
     void backfill();
     void secondOpenChangesNothing_data();
     void secondOpenChangesNothing();
+    void readOnlyUpToDateFileOpens();
     void failingStepKeepsTheStepsBefore();
     void failedBackfillNumbersNothingAndIsRedone();
 
@@ -292,18 +302,28 @@ void TestSchemaMigration::backfill_data() {
     QTest::addColumn<QList<int>>("order");       // row numbers (0-based) in display order
 
     const QVariant null;
-    // The newer row with 0 is numbered 1 as well; the tie lists the newer one first.
-    QTest::newRow("1 and a newer 0 tie")
+    // Numbering never changes the order the rows list in, and rows that have a place keep it.
+    QTest::newRow("1 and a newer 0 keep their places")
         << QList<bool>{false, false} << QStringList{"2024-05-01T10:00:00", "2024-05-01T11:00:00"}
-        << QVariantList{1, 0} << QVariantList{1, 1} << QList<int>{1, 0};
-    QTest::newRow("one counter across groups, numbered rows kept")
+        << QVariantList{1, 0} << QVariantList{1, 0} << QList<int>{1, 0};
+    QTest::newRow("unnumbered group counts from 1, numbered group goes below its smallest")
         << QList<bool>{true, true, false, false}
         << QStringList{"2024-01-01T00:00:00", "2024-02-01T00:00:00", "2024-03-01T00:00:00",
                        "2024-04-01T00:00:00"}
-        << QVariantList{null, null, null, 5} << QVariantList{2, 1, 3, 5} << QList<int>{1, 0, 2, 3};
+        << QVariantList{null, null, null, 5} << QVariantList{2, 1, 4, 5} << QList<int>{1, 0, 2, 3};
+    QTest::newRow("one counter across groups without numbers")
+        << QList<bool>{false, true, false, true}
+        << QStringList{"2024-01-01T00:00:00", "2024-02-01T00:00:00", "2024-03-01T00:00:00",
+                       "2024-04-01T00:00:00"}
+        << QVariantList{null, null, null, null} << QVariantList{4, 2, 3, 1}
+        << QList<int>{3, 1, 2, 0};
     QTest::newRow("negative numbers kept")
         << QList<bool>{false, false} << QStringList{"2024-01-01T00:00:00", "2024-01-02T00:00:00"}
-        << QVariantList{-3, 0} << QVariantList{-3, 1} << QList<int>{0, 1};
+        << QVariantList{-3, 0} << QVariantList{-3, 0} << QList<int>{0, 1};
+    QTest::newRow("unplaced rows stay first, below a 0")
+        << QList<bool>{false, false, false}
+        << QStringList{"2024-05-01T09:00:00", "2024-05-01T10:00:00", "2024-05-01T08:00:00"}
+        << QVariantList{0, null, null} << QVariantList{0, -2, -1} << QList<int>{1, 2, 0};
     // 10:00 written with a space is newer than 09:00 with a T, though it sorts lower as text.
     QTest::newRow("creation time compared as a date")
         << QList<bool>{false, false} << QStringList{"2024-05-01T09:00:00", "2024-05-01 10:00:00"}
@@ -311,7 +331,7 @@ void TestSchemaMigration::backfill_data() {
     QTest::newRow("same time, larger id first")
         << QList<bool>{false, false, false}
         << QStringList{"2024-05-01T09:00:00", "2024-05-01T09:00:00", "2024-05-01T09:00:00"}
-        << QVariantList{null, 0, null} << QVariantList{3, 2, 1} << QList<int>{2, 1, 0};
+        << QVariantList{null, 0, null} << QVariantList{-1, 0, -2} << QList<int>{2, 0, 1};
 }
 
 void TestSchemaMigration::backfill() {
@@ -322,11 +342,15 @@ void TestSchemaMigration::backfill() {
     QFETCH(QList<int>, order);
 
     QList<qint64> ids;
+    QList<qint64> listedBefore;
     {
         TdmData dm;
         dm.OpenDatabase(FilePath());
         for (int i = 0; i < pinned.size(); ++i)
             ids.append(InsertRow(dm.Connection(), pinned[i], createdAt[i], sortIndex[i]));
+        TSqliteStatement list = dm.QueryItems(QString());
+        while (list.Step())
+            listedBefore.append(list.Int("id"));
     }
     TdmData dm;
     dm.OpenDatabase(FilePath());
@@ -343,6 +367,7 @@ void TestSchemaMigration::backfill() {
     for (int i : order)
         expectedOrder.append(ids[i]);
     QCOMPARE(listed, expectedOrder);
+    QCOMPARE(listed, listedBefore);
 }
 
 void TestSchemaMigration::secondOpenChangesNothing_data() {
@@ -365,7 +390,7 @@ void TestSchemaMigration::secondOpenChangesNothing() {
         TdmData dm;
         dm.OpenDatabase(FilePath());
         dm.AddText(QStringLiteral("one"), QString(), false);
-        dm.AddText(QStringLiteral("two"), QString(), false); // numbered 0 until the next open
+        dm.AddText(QStringLiteral("two"), QString(), false); // numbered 0, a place like any
         dm.AddText(QStringLiteral("pinned"), QString(), true);
     }
     {
@@ -373,22 +398,52 @@ void TestSchemaMigration::secondOpenChangesNothing() {
         dm.OpenDatabase(FilePath());
     }
     const QStringList before = FileState(FilePath());
+    const QByteArray bytesBefore = FileBytes(FilePath());
 
     TdmData dm;
-    QStringList statements;
+    QStringList writing;
     dm.Connection().Open(FilePath());
-    sqlite3_trace_v2(dm.Connection().Handle(), SQLITE_TRACE_STMT, RecordStatement, &statements);
+    sqlite3_trace_v2(dm.Connection().Handle(), SQLITE_TRACE_STMT, RecordWritingStatement, &writing);
     dm.InitDatabase();
     sqlite3_trace_v2(dm.Connection().Handle(), 0, nullptr, nullptr);
     dm.CloseDatabase();
 
-    // The table and index statements run on every open; they find everything in place.
-    QCOMPARE(statements.filter(QStringLiteral("IF NOT EXISTS")).size(), 3);
-    QVERIFY2(statements.filter(QStringLiteral("ALTER"), Qt::CaseInsensitive).isEmpty(),
-             qPrintable(statements.join(u'\n')));
-    QVERIFY2(statements.filter(QStringLiteral("UPDATE"), Qt::CaseInsensitive).isEmpty(),
-             qPrintable(statements.join(u'\n')));
+    QVERIFY2(writing.isEmpty(), qPrintable(writing.join(u'\n')));
     QCOMPARE(FileState(FilePath()), before);
+    QCOMPARE(FileBytes(FilePath()), bytesBefore);
+    // the second clip of a group keeps 0 and stays apart from the first
+    TSqliteConnection db;
+    db.Open(FilePath());
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT pinned, sort_index FROM "
+                                       "items GROUP BY pinned, sort_index HAVING COUNT(*) > 1)")),
+             0);
+}
+
+// A file that needs nothing opens and lists its clips even when it is read-only.
+void TestSchemaMigration::readOnlyUpToDateFileOpens() {
+    {
+        TdmData dm;
+        dm.OpenDatabase(FilePath());
+        dm.AddText(QStringLiteral("one"), QString(), false);
+        dm.AddText(QStringLiteral("two"), QString(), false);
+    }
+    const QByteArray bytesBefore = FileBytes(FilePath());
+    QVERIFY(QFile::setPermissions(FilePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QVERIFY(QFile::setPermissions(FDir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QStringList texts;
+    {
+        TFilePermissionsHonoured asUser;
+        TdmData dm;
+        dm.OpenDatabase(FilePath());
+        QVERIFY(sqlite3_db_readonly(dm.Connection().Handle(), "main") == 1);
+        TSqliteStatement list = dm.QueryItems(QString());
+        while (list.Step())
+            texts.append(list.Text("text"));
+    }
+    QFile::setPermissions(FDir->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(texts, (QStringList{"two", "one"}));
+    QCOMPARE(FileBytes(FilePath()), bytesBefore);
 }
 
 void TestSchemaMigration::failingStepKeepsTheStepsBefore() {
