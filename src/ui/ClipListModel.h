@@ -1,5 +1,7 @@
 #pragma once
 
+#include "i18n/translation.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QSet>
@@ -41,5 +43,5 @@ private:
     QList<TListedClip> FRows;
     QList<int> FShown;
     QSet<qint64> FInactiveHotkeys;
-    QString FHeaders[2] = {QStringLiteral("Clipboard items"), QStringLiteral("Hotkey")};
+    QString FHeaders[2] = {Translate("Clipboard items"), Translate("Hotkey")};
 };

@@ -1,5 +1,7 @@
 #include "ui/MainWindowUi.h"
 
+#include "i18n/translation.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -27,6 +29,12 @@ QToolButton* MakeButton(QWidget* AParent, const char* AName, const char* AIcon) 
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus); // the Tab key passes the buttons by
     return button;
+}
+
+// An icon-only button shows its hint on hover and announces it to screen readers.
+void SetHint(QToolButton* AButton, const QString& AHint) {
+    AButton->setToolTip(AHint);
+    AButton->setAccessibleName(AHint.trimmed());
 }
 
 QFrame* MakeSeparator(QWidget* AParent) {
@@ -153,20 +161,28 @@ void TMainWindowUi::Setup(QWidget* AWindow) {
 }
 
 void TMainWindowUi::SetTexts() {
-    btNewCategory->setToolTip(QStringLiteral("Add Category"));
-    btRemoveCategory->setToolTip(QStringLiteral("Remove Category"));
-    btRenameCategory->setToolTip(QStringLiteral("Rename Category"));
-    btnNew->setToolTip(QStringLiteral("Add Empty Clip"));
-    btnDelete->setToolTip(QStringLiteral("Remove Clip"));
-    btnRenameClip->setToolTip(QStringLiteral("Rename Clip"));
-    btnClearAll->setToolTip(QStringLiteral("Clear All Clips"));
-    btnPin->setToolTip(QStringLiteral("Pin/Unpin "));
-    btnMoveUp->setToolTip(QStringLiteral("Move Up"));
-    btnMoveDown->setToolTip(QStringLiteral("Move Down"));
-    btnSetHotkey->setToolTip(QStringLiteral("Set Hotkey..."));
-    btnPasteToActiveWindow->setToolTip(
-        QStringLiteral("Paste Clip to Active Window [Double-click] [ENTER]"));
-    chSearchBar->setText(QStringLiteral("Search bar"));
-    btnSettings->setToolTip(QStringLiteral("Settings..."));
-    btnAbout->setToolTip(QStringLiteral("About..."));
+    SetHint(btNewCategory, Translate("Add Category"));
+    SetHint(btRemoveCategory, Translate("Remove Category"));
+    SetHint(btRenameCategory, Translate("Rename Category"));
+    SetHint(btnNew, Translate("Add Empty Clip"));
+    SetHint(btnDelete, Translate("Remove Clip"));
+    SetHint(btnRenameClip, Translate("Rename Clip"));
+    SetHint(btnClearAll, Translate("Clear All Clips"));
+    SetHint(btnPin, Translate("Pin/Unpin "));
+    SetHint(btnMoveUp, Translate("Move Up"));
+    SetHint(btnMoveDown, Translate("Move Down"));
+    SetHint(btnSetHotkey, Translate("Set Hotkey..."));
+    SetHint(btnPasteToActiveWindow,
+            Translate("Paste Clip to Active Window [Double-click] [ENTER]"));
+    SetHint(btnSettings, Translate("Settings..."));
+    SetHint(btnAbout, Translate("About..."));
+    chSearchBar->setText(Translate("Search bar"));
+    chSearchBar->setAccessibleName(chSearchBar->text());
+    cmbCategory->setAccessibleName(Translate("Category"));
+    edtFilter->setAccessibleName(Translate("Search"));
+    // the box's clear button
+    for (QToolButton* b : edtFilter->findChildren<QToolButton*>())
+        b->setAccessibleName(Translate("Clear search"));
+    lvItems->setAccessibleName(Translate("Clipboard items"));
+    lvItems->header()->setAccessibleName(Translate("Columns"));
 }

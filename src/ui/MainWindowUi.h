@@ -41,6 +41,6 @@ struct TMainWindowUi {
     QToolButton* btnAbout = nullptr;
 
     void Setup(QWidget* AWindow);
-    // Captions and hints in English; translation replaces them later.
+    // Captions, hints and the names screen readers announce, through the translation.
     void SetTexts();
 };

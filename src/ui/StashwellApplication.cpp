@@ -1,5 +1,6 @@
 #include "ui/StashwellApplication.h"
 
+#include "i18n/translation.h"
 #include "ui/Messages.h"
 
 #include <exception>
@@ -12,7 +13,7 @@ bool TStashwellApplication::notify(QObject* AReceiver, QEvent* AEvent) {
     } catch (const std::exception& e) {
         ShowMessage(activeWindow(), TMessageKind::Error, QString::fromUtf8(e.what()));
     } catch (...) {
-        ShowMessage(activeWindow(), TMessageKind::Error, QStringLiteral("Unknown error."));
+        ShowMessage(activeWindow(), TMessageKind::Error, Translate("Unknown error."));
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "ui/Theme.h"
 
+#include "i18n/translation.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
@@ -8,7 +10,7 @@
 bool ApplyLightBlueTheme(QApplication& AApp, QString& AError) {
     QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
     if (!style) {
-        AError = QStringLiteral("The style \"Fusion\" is not available.");
+        AError = Translate("The style \"Fusion\" is not available.");
         return false;
     }
     AApp.setStyle(style);

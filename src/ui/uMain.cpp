@@ -335,11 +335,10 @@ void TfrmMain::ShowSelectionTipOnce() {
     FSelectionCopyHintShown = true;
     ShowMessage(
         this, TMessageKind::Information,
-        QStringLiteral("Tip:") + QStringLiteral("\r\n\r\n") +
-            QStringLiteral(
-                "Selecting an item in the list automatically copies it to the clipboard.") +
+        Translate("Tip:") + QStringLiteral("\r\n\r\n") +
+            Translate("Selecting an item in the list automatically copies it to the clipboard.") +
             QStringLiteral("\r\n") +
-            QStringLiteral("Double-click it or press Enter to paste it into the active window."));
+            Translate("Double-click it or press Enter to paste it into the active window."));
 }
 
 bool TfrmMain::CopyClipToClipboard(qint64 AId) {

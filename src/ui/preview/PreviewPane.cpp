@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "capture/CapturedClip.h"
+#include "i18n/translation.h"
 #include "ui/preview/PreviewText.h"
 #include "ui/preview/RtfPreview.h"
 #include "ui/preview/ScaledImageView.h"
@@ -35,6 +36,12 @@ QString PreviewFilePath() {
     throw std::runtime_error(QStringLiteral("%1 %2: %3")
                                  .arg(AAction, AFile.fileName(), AFile.errorString())
                                  .toStdString());
+}
+
+// A button's caption is also the name screen readers announce.
+void SetCaption(QPushButton* AButton, const QString& ACaption) {
+    AButton->setText(ACaption);
+    AButton->setAccessibleName(ACaption);
 }
 
 } // namespace
@@ -63,13 +70,18 @@ TPreviewPane::TPreviewPane(QWidget* AParent) : QWidget(AParent) {
     lblInfo = new QLabel(pnlInfo);
     lblInfo->setTextFormat(Qt::PlainText);
     lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    btnEdit_Apply = new QPushButton(PreviewFormats::EditCaption, pnlInfo);
-    btnCancelEditing = new QPushButton(PreviewFormats::CancelCaption, pnlInfo);
+    btnEdit_Apply = new QPushButton(EditCaption(), pnlInfo);
+    btnCancelEditing = new QPushButton(CancelCaption(), pnlInfo);
     infoLayout->addWidget(lblInfo, 1);
     infoLayout->addWidget(btnEdit_Apply);
     infoLayout->addWidget(btnCancelEditing);
     paneLayout->addWidget(pnlInfo);
 
+    SetCaption(btnEdit_Apply, EditCaption());
+    SetCaption(btnCancelEditing, CancelCaption());
+    memoPreview->setAccessibleName(Translate("Clip text"));
+    imgPreview->setAccessibleName(Translate("Clip picture"));
+    lblInfo->setAccessibleName(Translate("Clip information"));
     for (QPushButton* button : {btnEdit_Apply, btnCancelEditing}) {
         button->hide();
         button->setEnabled(false);
@@ -180,17 +192,17 @@ void TPreviewPane::ReplacePreviewFile() {
     if (!FPendingHtmlFileName.isEmpty()) {
         QFile previous(FPendingHtmlFileName);
         if (previous.exists() && !previous.remove())
-            ThrowFileError(QStringLiteral("Cannot delete the preview file"), previous);
+            ThrowFileError(Translate("Cannot delete the preview file"), previous);
         FPendingHtmlFileName.clear();
     }
     if (FPendingHtml.isEmpty())
         return;
     QFile file(PreviewFilePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        ThrowFileError(QStringLiteral("Cannot write the preview file"), file);
+        ThrowFileError(Translate("Cannot write the preview file"), file);
     const QByteArray content = Utf8ByteOrderMark + FPendingHtml.toUtf8();
     if (file.write(content) != content.size() || !file.flush())
-        ThrowFileError(QStringLiteral("Cannot write the preview file"), file);
+        ThrowFileError(Translate("Cannot write the preview file"), file);
     file.close();
     FPendingHtmlFileName = file.fileName();
 }
@@ -201,6 +213,7 @@ void TPreviewPane::EnsureEdgeBrowser() {
     // A profile of the pane's own, kept in memory only.
     FProfile = new QWebEngineProfile();
     FEdgeBrowser = new QWebEngineView(FContent);
+    FEdgeBrowser->setAccessibleName(Translate("Formatted clip"));
     auto* page = new QWebEnginePage(FProfile, FEdgeBrowser);
     QWebEngineSettings* settings = page->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
@@ -231,12 +244,12 @@ void TPreviewPane::UpdateEditButtons(int AKind) {
     btnCancelEditing->setVisible(FIsEditingClip);
     btnCancelEditing->setEnabled(FIsEditingClip);
     if (FIsEditingClip) {
-        btnEdit_Apply->setText(PreviewFormats::ApplyCaption);
+        SetCaption(btnEdit_Apply, ApplyCaption());
         btnEdit_Apply->setVisible(true);
         btnEdit_Apply->setEnabled(true);
         return;
     }
-    btnEdit_Apply->setText(PreviewFormats::EditCaption);
+    SetCaption(btnEdit_Apply, EditCaption());
     const bool editable = AKind == ckText || AKind == ckHtml || AKind == ckRtf;
     btnEdit_Apply->setVisible(editable);
     btnEdit_Apply->setEnabled(editable);

@@ -1,6 +1,7 @@
 #include "ui/preview/PreviewText.h"
 
 #include "capture/CapturedClip.h"
+#include "i18n/translation.h"
 
 namespace {
 
@@ -118,23 +119,37 @@ QString PreviewInfoLine(const TClipRow& ARow, const QSize& AImageSize) {
     case ckHtml:
     case ckRtf: {
         const QString plain = ClipPlainText(ARow);
-        info = FillFormat(ARow.kind == ckHtml ? PreviewFormats::Html : PreviewFormats::Rtf,
+        info = FillFormat(ARow.kind == ckHtml ? Translate("HTML • %d chars • %d line(s)")
+                                              : Translate("RTF • %d chars • %d line(s)"),
                           {plain.size(), CountLines(plain)});
         break;
     }
     case ckImage:
-        info = FillFormat(PreviewFormats::Image, {AImageSize.width(), AImageSize.height()});
+        info = FillFormat(Translate("Image • %d×%d px"), {AImageSize.width(), AImageSize.height()});
         break;
     case ckFiles:
-        info = FillFormat(PreviewFormats::Files, {CountFileItems(ARow.files)});
+        info = FillFormat(Translate("Files • %d item(s)"), {CountFileItems(ARow.files)});
         break;
     default: {
         const QString plain = ClipPlainText(ARow);
-        info = FillFormat(PreviewFormats::Text, {plain.size(), CountLines(plain)});
+        info = FillFormat(Translate("Text • %d chars • %d line(s)"),
+                          {plain.size(), CountLines(plain)});
         break;
     }
     }
     if (ARow.created_at.isEmpty())
         return info;
-    return info + PreviewFormats::TimeSeparator + ARow.created_at;
+    return info + QStringLiteral(" • ") + ARow.created_at;
+}
+
+QString EditCaption() {
+    return Translate("Edit...");
+}
+
+QString ApplyCaption() {
+    return Translate("Apply");
+}
+
+QString CancelCaption() {
+    return Translate("Cancel");
 }

@@ -38,23 +38,14 @@ QString HtmlEscape(const QString& AText);
 // spaces ...) is escaped, so any temporary folder works.
 QUrl PreviewFileUrl(const QString& APath);
 
-// The English texts of the information line and the edit buttons. They are the keys of the
-// interface translation, so each is kept here, in one place, and passed through it before use.
-namespace PreviewFormats {
-inline const QString Text = QStringLiteral("Text \u2022 %d chars \u2022 %d line(s)");
-inline const QString Html = QStringLiteral("HTML \u2022 %d chars \u2022 %d line(s)");
-inline const QString Rtf = QStringLiteral("RTF \u2022 %d chars \u2022 %d line(s)");
-inline const QString Files = QStringLiteral("Files \u2022 %d item(s)");
-inline const QString Image = QStringLiteral("Image \u2022 %d\u00D7%d px");
-inline const QString TimeSeparator = QStringLiteral(" \u2022 ");
-inline const QString EditCaption = QStringLiteral("Edit...");
-inline const QString ApplyCaption = QStringLiteral("Apply");
-inline const QString CancelCaption = QStringLiteral("Cancel");
-} // namespace PreviewFormats
+// The captions of the edit button and the cancel button, already translated.
+QString EditCaption();
+QString ApplyCaption();
+QString CancelCaption();
 
 // Replaces each "%d" of AFormat, in order, by the next number.
 QString FillFormat(const QString& AFormat, std::initializer_list<qint64> ANumbers);
 
-// The information line of a row: its kind's filled format, then " • " and created_at when
-// that is not empty. AImageSize is the decoded picture's size for an image row.
+// The information line of a row: its kind's translated format, filled, then " • " and created_at
+// when that is not empty. AImageSize is the decoded picture's size for an image row.
 QString PreviewInfoLine(const TClipRow& ARow, const QSize& AImageSize = QSize());
