@@ -5,10 +5,13 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-void TClipListModel::SetRows(QList<TListedClip> ARows, QList<int> AShown) {
+void TClipListModel::SetRows(TClipListSnapshot ASnapshot) {
+    // A position outside the rows would be read while painting; none should come, none is kept.
+    ASnapshot.Shown.removeIf(
+        [&](int AIndex) { return AIndex < 0 || AIndex >= ASnapshot.Rows.size(); });
     beginResetModel();
-    FRows = std::move(ARows);
-    FShown = std::move(AShown);
+    FRows = std::move(ASnapshot.Rows);
+    FShown = std::move(ASnapshot.Shown);
     endResetModel();
 }
 

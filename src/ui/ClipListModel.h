@@ -15,6 +15,13 @@ struct TListedClip {
     QString SearchText; // the four search texts, case-folded, separated by NUL characters
 };
 
+// One rebuild of the list: the rows as read at one moment and the positions among them that
+// the filter shows. Both come from the same read, so every position fits these rows.
+struct TClipListSnapshot {
+    QList<TListedClip> Rows;
+    QList<int> Shown;
+};
+
 // The clip list's two columns ("Clipboard items", "Hotkey") over the rows of the last rebuild;
 // a rebuild replaces all rows in one model reset. The rows are shared with the list source, the
 // model only picks which of them are shown.
@@ -23,7 +30,7 @@ class TClipListModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void SetRows(QList<TListedClip> ARows, QList<int> AShown);
+    void SetRows(TClipListSnapshot ASnapshot);
     // Clips whose hotkey is stored but not active, because another application holds the
     // combination: their Hotkey column is grey with a hint. Kept across rebuilds.
     void SetInactiveHotkeys(const QSet<qint64>& AIds);

@@ -5,7 +5,31 @@
 
 #include <QHash>
 
+#include <sqlite3.h>
+
 namespace {
+
+// Holds one read transaction for its scope (unless the connection is in one already): another
+// process cannot commit between the statements read inside it.
+class TReadTransaction {
+public:
+    explicit TReadTransaction(TSqliteConnection& AConnection)
+        : FConnection(AConnection), FOwn(sqlite3_get_autocommit(AConnection.Handle()) != 0) {
+        if (FOwn)
+            FConnection.Execute(QStringLiteral("BEGIN"));
+    }
+    ~TReadTransaction() {
+        // Nothing was written, so ending it cannot lose anything; a failure is ignored.
+        if (FOwn)
+            sqlite3_exec(FConnection.Handle(), "COMMIT", nullptr, nullptr, nullptr);
+    }
+    TReadTransaction(const TReadTransaction&) = delete;
+    TReadTransaction& operator=(const TReadTransaction&) = delete;
+
+private:
+    TSqliteConnection& FConnection;
+    bool FOwn;
+};
 
 const QChar Separator(0); // never part of a typed filter, so no match spans two texts
 
@@ -108,23 +132,26 @@ const QList<TListedClip>& TClipListSource::Rows() {
     const qint64 stamp = connection.ChangeStamp();
     if (path == FPath && stamp == FStamp)
         return FRows;
+    // Both stay invalid if a read fails half-way, so that the next call reads everything.
+    FStamp = -1;
+    FDataVersion = -1;
+    FLastFilter.clear();
+    TReadTransaction snapshot(connection);
     const qint64 dataVersion = connection.DataVersion();
     const QSet<qint64> touched = connection.TakeTouchedRows();
-    FStamp = -1; // stays invalid if a read fails half-way
-    FLastFilter.clear();
     if (path != FPath || dataVersion != FDataVersion)
         ReadAll();
     else
         ReadChanged(touched);
     FPath = path;
     FDataVersion = dataVersion;
-    FStamp = stamp;
+    FStamp = connection.ChangeStamp(); // of the state just read
     return FRows;
 }
 
-QList<int> TClipListSource::Filtered(const QString& AFilter) {
+TClipListSnapshot TClipListSource::Filtered(const QString& AFilter) {
     const QString filter = TrimClipText(AFilter).toCaseFolded();
-    const QList<TListedClip>& rows = Rows();
+    const QList<TListedClip> rows = Rows(); // shares the rows; a later read replaces FRows only
     QList<int> shown;
     if (!FLastFilter.isEmpty() && filter.contains(FLastFilter)) {
         for (int i : std::as_const(FLastShown))
@@ -138,5 +165,7 @@ QList<int> TClipListSource::Filtered(const QString& AFilter) {
     }
     FLastFilter = filter;
     FLastShown = shown;
-    return shown;
+    if (FAfterSnapshot)
+        FAfterSnapshot();
+    return {rows, shown};
 }

@@ -5,20 +5,29 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class TdmData;
 class TSqliteStatement;
 
 // The clip list's rows in display order, read without the picture and raw format columns.
 // The category file is read again only as far as it changed: after this program's own writes
 // only the rows it wrote and the order are read; after another process wrote to the file, or
-// another file was opened, everything is.
+// another file was opened, everything is. Each read runs in one read transaction, so the order
+// and the rows it reads belong to the same state of the file.
 class TClipListSource {
 public:
     explicit TClipListSource(TdmData& AData) : FData(AData) {}
 
     const QList<TListedClip>& Rows();
-    // Indexes into Rows() of the rows that match the filter (trimmed here; empty shows all).
-    QList<int> Filtered(const QString& AFilter);
+    // The rows and the positions of those that match the filter (trimmed here; empty shows
+    // all), from one read of the file: another process writing meanwhile changes the next
+    // rebuild, never this one.
+    TClipListSnapshot Filtered(const QString& AFilter);
+
+    // Runs after each snapshot is taken and before it is handed out, so that a test can let
+    // another writer in at the moment that matters.
+    void SetAfterSnapshotHook(std::function<void()> AHook) { FAfterSnapshot = std::move(AHook); }
 
 private:
     void ReadAll();
@@ -34,6 +43,7 @@ private:
     // it (the user typed on) can only match among those.
     QString FLastFilter;
     QList<int> FLastShown;
+    std::function<void()> FAfterSnapshot;
 };
 
 // The filter test of one row: the trimmed filter occurs as one piece in at least one of the

@@ -188,8 +188,7 @@ void TfrmMain::ReloadItems() {
                 W->FitColumnsAfterRebuild();
             }
         } resume{this};
-        const QList<int> shown = FListSource->Filtered(filter);
-        FListModel->SetRows(FListSource->Rows(), shown);
+        FListModel->SetRows(FListSource->Filtered(filter));
     }
     if (previous != 0)
         SelectItemById(previous);

@@ -61,6 +61,7 @@ public:
     TfrmSettings* SettingsForm() const { return FSettingsForm; }
     TPastePath* PastePath() const { return FPastePath; }
     THotkeyManager* Hotkeys() const { return FHotkeys; }
+    TClipListSource* ListSource() const { return FListSource.get(); }
     int HotkeyColumnWidth() const { return FHotkeyColumnWidth; }
     bool SelectionCopyHintShown() const { return FSelectionCopyHintShown; }
 

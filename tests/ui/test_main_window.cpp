@@ -4,6 +4,7 @@
 
 #include "store/IniFile.h"
 #include "ui/ClipListModel.h"
+#include "ui/ClipListSource.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void firstRunCentresTheWindow();
     void listFollowsChangesOfOtherProcesses();
     void listFollowsThisProgramsWrites();
+    void anotherWriterDuringRebuild_data();
+    void anotherWriterDuringRebuild();
     void switchingCategories();
 };
 
@@ -408,6 +411,68 @@ void TestMainWindow::listFollowsThisProgramsWrites() {
     w.ReloadItems();
     QCOMPARE(f.Captions(), QStringList({QStringLiteral("\U0001F4CC b"), QStringLiteral("renamed a"),
                                         QStringLiteral("d")}));
+}
+
+void TestMainWindow::anotherWriterDuringRebuild_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("word") << "needle";
+    QTest::newRow("other case, blanks around") << "  NEEDLE ";
+    QTest::newRow("narrow") << "needle 7";
+    QTest::newRow("the rows that are deleted") << "hay";
+    QTest::newRow("no filter") << "";
+    QTest::newRow("nothing") << "zzz";
+}
+
+// Another process deletes and re-inserts rows right after the list took its rows and picked
+// the matching ones: the list shows that one state of the file, and the next rebuild the new.
+void TestMainWindow::anotherWriterDuringRebuild() {
+    QFETCH(QString, filter);
+    TMainWindowFixture f;
+    QList<TSeedClip> seed;
+    for (int i = 0; i < 300; ++i)
+        seed.append(
+            {ckText, (i % 3 == 0 ? QStringLiteral("needle %1") : QStringLiteral("hay %1")).arg(i)});
+    f.Seed(seed);
+    TfrmMain& w = f.Open();
+
+    TdmData other;
+    other.OpenDatabase(TdmData::DefaultDBPath());
+    int round = 0;
+    w.ListSource()->SetAfterSnapshotHook([&] {
+        // the oldest half goes, and as many new rows come first in the list
+        other.Connection().Execute(QStringLiteral(
+            "DELETE FROM items WHERE id IN (SELECT id FROM items ORDER BY id LIMIT 150)"));
+        for (int i = 0; i < 150; ++i)
+            other.AddText(QStringLiteral("%1 late %2 %3")
+                              .arg(i % 2 ? QStringLiteral("hay") : QStringLiteral("needle"))
+                              .arg(round)
+                              .arg(i),
+                          {}, false);
+        ++round;
+    });
+
+    const QString wanted = filter.trimmed();
+    for (int rebuild = 0; rebuild < 3; ++rebuild) {
+        if (rebuild == 0 && !filter.isEmpty())
+            w.ui.edtFilter->setText(filter);
+        else
+            w.ReloadItems();
+        TClipListModel* model = w.ListModel();
+        QSet<qint64> ids;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString caption = model->data(model->index(row, 0), Qt::DisplayRole).toString();
+            QVERIFY2(caption.contains(wanted, Qt::CaseInsensitive), qPrintable(caption));
+            QVERIFY(model->data(model->index(row, 1), Qt::DisplayRole).isValid());
+            ids.insert(model->IdAt(row));
+        }
+        QCOMPARE(ids.size(), model->rowCount()); // no row twice
+        if (wanted.isEmpty())
+            QCOMPARE(model->rowCount(), 300); // one whole state of the file
+        // from the second rebuild on, the rows the other writer added before it are listed
+        if (rebuild > 0 && wanted != QStringLiteral("zzz") && wanted != QStringLiteral("needle 7"))
+            QVERIFY(f.Captions().join(u'|').contains(QStringLiteral(" late %1 ").arg(rebuild - 1)));
+    }
+    w.ListSource()->SetAfterSnapshotHook({});
 }
 
 void TestMainWindow::switchingCategories() {
