@@ -409,7 +409,7 @@ void TfrmMain::ApplySettingsFromSettingsForm() {
             FWatcher->StopWatching();
     }
     FLastHotkeyPassComplete = false; // the pass runs again whatever it saw before
-    RegisterAllHotkeys();
+    ReloadItems();                   // with the pass, which may clear hotkeys the list shows
     UpdateMinimizeRestoreHotkeyLabel();
     // Once per application of the settings; a refill never repeats it.
     if (FMinimizeRestoreRefused)

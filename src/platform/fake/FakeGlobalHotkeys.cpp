@@ -6,6 +6,10 @@ void TFakeGlobalHotkeys::Refuse(quint32 AModifiers, quint32 AVirtualKey) {
     FRefused.insert(MakeHotkeyCombo(AModifiers & ~MOD_NOREPEAT, AVirtualKey));
 }
 
+void TFakeGlobalHotkeys::Allow(quint32 AModifiers, quint32 AVirtualKey) {
+    FRefused.remove(MakeHotkeyCombo(AModifiers & ~MOD_NOREPEAT, AVirtualKey));
+}
+
 bool TFakeGlobalHotkeys::Press(quint32 AModifiers, quint32 AVirtualKey) {
     const int Id = HolderOf(AModifiers, AVirtualKey);
     if (Id == 0)

@@ -22,6 +22,8 @@ public:
     void SetReady(bool AReady) { FReady = AReady; }
     // Another program holds the combination: registering it fails.
     void Refuse(quint32 AModifiers, quint32 AVirtualKey);
+    // The other program lets go of the combination.
+    void Allow(quint32 AModifiers, quint32 AVirtualKey);
     // Presses the combination; raises the message when some id holds it. False when none does.
     bool Press(quint32 AModifiers, quint32 AVirtualKey);
     // Delivers a message as the system would, whatever is registered.
