@@ -6,7 +6,10 @@
 #include "platform/x11/X11Keyboard.h"
 
 #include <QTest>
+#include <cstdlib>
 #include <memory>
+
+#include <X11/keysym.h>
 
 class TestX11Keyboard : public QObject {
     Q_OBJECT
@@ -17,6 +20,9 @@ private Q_SLOTS:
     void heldKeyIsDownOnEitherSide();
     void keyNames_data();
     void keyNames();
+    void virtualKeyOfPhysicalKey_data();
+    void virtualKeyOfPhysicalKey();
+    void layoutKeyWithoutVirtualKey();
 
 private:
     std::shared_ptr<TX11Connection> FConnection;
@@ -77,6 +83,51 @@ void TestX11Keyboard::keyNames() {
     TX11Keyboard Keyboard(FConnection);
 
     QCOMPARE(ShortCutToText(TShortCut(shortCut), &Keyboard), text);
+}
+
+void TestX11Keyboard::virtualKeyOfPhysicalKey_data() {
+    QTest::addColumn<quint32>("keysym"); // the key, found by the symbol it types
+    QTest::addColumn<quint32>("key");
+
+    QTest::newRow("backquote") << quint32(XK_grave) << VK_OEM_3;
+    QTest::newRow("letter") << quint32(XK_k) << quint32(0x4B);
+    QTest::newRow("digit") << quint32(XK_1) << quint32(0x31);
+    QTest::newRow("function key") << quint32(XK_F5) << quint32(0x74);
+    QTest::newRow("keypad 1, Num Lock off") << quint32(XK_KP_End) << quint32(0x61);
+    QTest::newRow("left Ctrl") << quint32(XK_Control_L) << VK_CONTROL;
+}
+
+void TestX11Keyboard::virtualKeyOfPhysicalKey() {
+    QFETCH(quint32, keysym);
+    QFETCH(quint32, key);
+    TX11Keyboard Keyboard(FConnection);
+    const QList<xcb_keycode_t> Keycodes = FConnection->KeyMap().KeycodesOf(keysym);
+    QVERIFY(!Keycodes.isEmpty());
+    QCOMPARE(Keyboard.VirtualKeyOfScanCode(Keycodes.first()), key);
+}
+
+void TestX11Keyboard::layoutKeyWithoutVirtualKey() {
+    // Give the last keycode a letter of another layout, as a German keyboard has it.
+    xcb_connection_t* Connection = FConnection->Handle();
+    const xcb_keycode_t Keycode = xcb_get_setup(Connection)->max_keycode;
+    xcb_get_keyboard_mapping_reply_t* Before = xcb_get_keyboard_mapping_reply(
+        Connection, xcb_get_keyboard_mapping(Connection, Keycode, 1), nullptr);
+    QVERIFY(Before);
+    const quint8 PerKeycode = Before->keysyms_per_keycode;
+    const QList<xcb_keysym_t> Old(xcb_get_keyboard_mapping_keysyms(Before),
+                                  xcb_get_keyboard_mapping_keysyms(Before) +
+                                      xcb_get_keyboard_mapping_keysyms_length(Before));
+    std::free(Before);
+    QList<xcb_keysym_t> Umlaut(PerKeycode, XK_odiaeresis);
+    Umlaut[1] = XK_Odiaeresis;
+    xcb_change_keyboard_mapping(Connection, 1, Keycode, PerKeycode, Umlaut.constData());
+    xcb_flush(Connection);
+
+    TX11Keyboard Keyboard(TX11Connection::Open()); // reads the changed layout
+    const quint32 Key = Keyboard.VirtualKeyOfScanCode(Keycode);
+    xcb_change_keyboard_mapping(Connection, 1, Keycode, PerKeycode, Old.constData());
+    xcb_flush(Connection);
+    QCOMPARE(Key, quint32(0));
 }
 
 QTEST_MAIN(TestX11Keyboard)
