@@ -1,6 +1,7 @@
 #include "platform/x11/X11Platform.h"
 #include "store/uData.h"
 #include "ui/Messages.h"
+#include "ui/SessionEnd.h"
 #include "ui/SingleInstance.h"
 #include "ui/StashwellApplication.h"
 #include "ui/Theme.h"
@@ -29,6 +30,11 @@ int main(int argc, char* argv[]) {
     TfrmMain frmMain(dmData, platform.Services());
     QObject::connect(&instance, &TSingleInstance::ActivationRequested, &frmMain,
                      &TfrmMain::BringToFront);
+    // A signal or the end of the desktop session ends the program as closing the window does:
+    // the event loop ends, so the window saves its layout and the store is closed.
+    TSessionEnd sessionEnd;
+    QObject::connect(&sessionEnd, &TSessionEnd::EndRequested, &app, [] { QApplication::quit(); });
+    QObject::connect(&sessionEnd, &TSessionEnd::SaveRequested, &frmMain, &TfrmMain::SaveLayout);
     QApplication::setWindowIcon(frmMain.windowIcon());
     frmMain.show();
     return app.exec();

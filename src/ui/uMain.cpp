@@ -125,6 +125,10 @@ void TfrmMain::FormDestroy() {
     if (FDestroyed)
         return;
     FDestroyed = true;
+    SaveLayout();
+}
+
+void TfrmMain::SaveLayout() {
     SaveFormLayout(SettingsFilePath(),
                    {this, ui.lvItems, FListHeight, FHotkeyColumnWidth, FSelectionCopyHintShown});
 }

@@ -67,6 +67,8 @@ public:
 
     // Brings the window to the front, as a second start of the program asks.
     void BringToFront();
+    // Writes the window's layout to settings.ini, as closing the window does.
+    void SaveLayout();
 
 protected:
     void resizeEvent(QResizeEvent* AEvent) override;
