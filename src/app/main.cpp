@@ -1,3 +1,4 @@
+#include "i18n/translation.h"
 #include "platform/x11/X11Platform.h"
 #include "store/uData.h"
 #include "ui/Messages.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TStashwellApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Stashwell"));
+    LoadTranslation();
 
     TSingleInstance instance;
     if (!instance.Claim())

@@ -70,7 +70,7 @@ QVariant TClipListModel::headerData(int ASection, Qt::Orientation AOrientation, 
     if (AOrientation != Qt::Horizontal || ASection < 0 || ASection > 1)
         return {};
     if (ARole == Qt::DisplayRole)
-        return FHeaders[ASection];
+        return ASection == 0 ? Translate("Clipboard items") : Translate("Hotkey");
     if (ARole == Qt::TextAlignmentRole && ASection == 1)
         return int(Qt::AlignCenter);
     return {};

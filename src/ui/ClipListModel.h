@@ -42,7 +42,10 @@ public:
     int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
     int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
     QVariant data(const QModelIndex& AIndex, int ARole) const override;
+    // The headers are translated each time they are asked for; RetranslateHeaders tells the
+    // view that the language changed.
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
+    void RetranslateHeaders() { Q_EMIT headerDataChanged(Qt::Horizontal, 0, 1); }
 
 private:
     const TListedClip& At(int ARow) const { return FRows.at(FShown.at(ARow)); }
@@ -50,5 +53,4 @@ private:
     QList<TListedClip> FRows;
     QList<int> FShown;
     QSet<qint64> FInactiveHotkeys;
-    QString FHeaders[2] = {Translate("Clipboard items"), Translate("Hotkey")};
 };

@@ -76,6 +76,7 @@ TfrmMain::TfrmMain(TdmData& AData, const TPlatform& APlatform, QWidget* AParent)
 
     FormCreate();
     CreateSettingsForm();
+    TranslateInterface();
 }
 
 TfrmMain::~TfrmMain() {
@@ -394,6 +395,7 @@ void TfrmMain::CreateSettingsForm() {
     connect(FSettingsForm, &TfrmSettings::SettingsSaved, this,
             &TfrmMain::ApplySettingsFromSettingsForm);
     connect(FSettingsForm, &QDialog::finished, this, &TfrmMain::UpdateMinimizeRestoreHotkeyLabel);
+    connect(FSettingsForm, &TfrmSettings::LanguageChanged, this, &TfrmMain::TranslateInterface);
     UpdateMinimizeRestoreHotkeyLabel();
 }
 
@@ -420,6 +422,13 @@ void TfrmMain::ApplySettingsFromSettingsForm() {
         ShowMessage(this, TMessageKind::Warning,
                     Translate("Unable to register the minimize/restore hotkey because it is "
                               "already used by another application."));
+}
+
+void TfrmMain::TranslateInterface() {
+    ui.SetTexts();
+    FListModel->RetranslateHeaders();
+    FPreviewPane->TranslateTexts();
+    UpdateMinimizeRestoreHotkeyLabel();
 }
 
 void TfrmMain::UpdateMinimizeRestoreHotkeyLabel() {

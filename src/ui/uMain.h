@@ -46,6 +46,8 @@ public:
     void RegisterAllHotkeys();
     void btnSetHotkeyClick();
     void btnSettingsClick();
+    // Captions, hints and column headers in the current language, then the hotkey label.
+    void TranslateInterface();
 
     void ReloadItems();
     qint64 SelectedClipId() const;

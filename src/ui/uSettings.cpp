@@ -3,10 +3,10 @@
 #include "i18n/translation.h"
 #include "store/DataFolder.h"
 #include "ui/HotkeyEdit.h"
+#include "ui/LanguageBox.h"
 #include "ui/Messages.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,7 +90,7 @@ TfrmSettings::TfrmSettings(TKeyboard* AKeyboard, QWidget* AParent)
     grpLanguage = MakeGroup(this, Outer, "grpLanguage", FLanguageLayout);
     lblLanguage = new QLabel(grpLanguage);
     lblLanguage->setObjectName(QStringLiteral("lblLanguage"));
-    cmbLanguage = new QComboBox(grpLanguage);
+    cmbLanguage = new TLanguageBox(grpLanguage);
     cmbLanguage->setObjectName(QStringLiteral("cmbLanguage"));
     lblLanguage->setBuddy(cmbLanguage);
     auto* LanguageRow = new QHBoxLayout;
@@ -113,6 +113,7 @@ TfrmSettings::TfrmSettings(TKeyboard* AKeyboard, QWidget* AParent)
             &TfrmSettings::HotkeyOptionEdited);
     connect(HotKeyToMinimizeAndRestore, &THotkeyEdit::Changed, this,
             &TfrmSettings::HotkeyOptionEdited);
+    connect(cmbLanguage, &TLanguageBox::CloseUp, this, &TfrmSettings::cmbLanguageCloseUp);
 
     TranslateForm();
     SetValues(TAppSettings());
@@ -198,8 +199,22 @@ void TfrmSettings::HotkeyOptionEdited() {
 }
 
 void TfrmSettings::showEvent(QShowEvent* AEvent) {
+    UpdateLanguageMenu();
     TranslateForm();
     QDialog::showEvent(AEvent);
+}
+
+void TfrmSettings::UpdateLanguageMenu() {
+    cmbLanguage->UpdateLanguageMenu();
+}
+
+void TfrmSettings::cmbLanguageCloseUp() {
+    if (!cmbLanguage->ApplySelectedLanguage())
+        return;
+    Q_EMIT LanguageChanged();
+    TranslateForm();
+    HotkeyOptionEdited(); // the hotkey label follows this dialog's controls while it is open
+    SaveCurrentLanguageInRegistry();
 }
 
 void TfrmSettings::TranslateForm() {

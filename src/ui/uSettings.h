@@ -5,13 +5,13 @@
 #include <QDialog>
 
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class THotkeyEdit;
+class TLanguageBox;
 class TKeyboard;
 
 // The settings dialog. Its controls edit the options; the Close button saves them to
@@ -40,7 +40,7 @@ public:
     THotkeyEdit* HotKeyToMinimizeAndRestore = nullptr;
     QGroupBox* grpLanguage = nullptr;
     QLabel* lblLanguage = nullptr;
-    QComboBox* cmbLanguage = nullptr; // filled by the interface translation
+    TLanguageBox* cmbLanguage = nullptr;
     QPushButton* btnClose = nullptr;
 
     QVBoxLayout* ActivityLayout() const { return FActivityLayout; }
@@ -64,6 +64,11 @@ public:
     const TAppSettings& SavedValues() const { return FSaved; }
 
     void TranslateForm();
+    // The language box lists the loaded languages with the current one selected (each showing).
+    void UpdateLanguageMenu();
+    // Each closing of the language box's list: the selected language becomes current, is
+    // stored for the next start, and this dialog and the main window (LanguageChanged) show it.
+    void cmbLanguageCloseUp();
     static QString GetSettingsFileName();
 
     // Any ending but the Close button's puts the saved values back into the controls.
@@ -74,6 +79,8 @@ Q_SIGNALS:
     void SettingsSaved(const TAppSettings& ASettings);
     // The minimise/restore option or hotkey changed in the controls (also when loaded).
     void HotkeyOptionChanged(bool AUse, TShortCut AShortCut);
+    // A language was chosen in the language box and is now current.
+    void LanguageChanged();
 
 protected:
     void showEvent(QShowEvent* AEvent) override;

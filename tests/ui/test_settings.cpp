@@ -6,6 +6,7 @@
 #include "input/uHotkeys.h"
 #include "store/IniFile.h"
 #include "ui/HotkeyEdit.h"
+#include "ui/LanguageBox.h"
 #include "ui/uSettings.h"
 
 #include <QCheckBox>
@@ -67,7 +68,7 @@ void TestSettings::firstRunDefaults() {
     QCOMPARE(d->HotKeyToMinimizeAndRestore->text(), QStringLiteral("Shift+Ctrl+Z"));
     QVERIFY(!d->edtKeepOnlyLast_Clips->isEnabled());
     QCOMPARE(d->grpLanguage->title(), QStringLiteral("Language"));
-    QCOMPARE(d->cmbLanguage->count(), 0); // filled by the interface translation
+    QCOMPARE(d->cmbLanguage->count(), 0); // no translation file was loaded
     for (QWidget* control : d->findChildren<QWidget*>()) {
         if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control) ||
             qobject_cast<QGroupBox*>(control))

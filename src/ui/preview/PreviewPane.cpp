@@ -77,11 +77,7 @@ TPreviewPane::TPreviewPane(QWidget* AParent) : QWidget(AParent) {
     infoLayout->addWidget(btnCancelEditing);
     paneLayout->addWidget(pnlInfo);
 
-    SetCaption(btnEdit_Apply, EditCaption());
-    SetCaption(btnCancelEditing, CancelCaption());
-    memoPreview->setAccessibleName(Translate("Clip text"));
-    imgPreview->setAccessibleName(Translate("Clip picture"));
-    lblInfo->setAccessibleName(Translate("Clip information"));
+    TranslateTexts();
     for (QPushButton* button : {btnEdit_Apply, btnCancelEditing}) {
         button->hide();
         button->setEnabled(false);
@@ -238,6 +234,16 @@ void TPreviewPane::EdgeBrowserCreateWebViewCompleted() {
 void TPreviewPane::NavigatePendingHtml() {
     if (FEdgeBrowser && FWebViewReady && !FPendingHtmlFileName.isEmpty())
         FEdgeBrowser->load(PreviewFileUrl(FPendingHtmlFileName));
+}
+
+void TPreviewPane::TranslateTexts() {
+    SetCaption(btnEdit_Apply, FIsEditingClip ? ApplyCaption() : EditCaption());
+    SetCaption(btnCancelEditing, CancelCaption());
+    memoPreview->setAccessibleName(Translate("Clip text"));
+    imgPreview->setAccessibleName(Translate("Clip picture"));
+    lblInfo->setAccessibleName(Translate("Clip information"));
+    if (FEdgeBrowser)
+        FEdgeBrowser->setAccessibleName(Translate("Formatted clip"));
 }
 
 void TPreviewPane::UpdateEditButtons(int AKind) {

@@ -52,6 +52,9 @@ public:
     void NavigatePendingHtml();
     // Captions and visibility of the edit buttons for a clip kind, -1 for no clip.
     void UpdateEditButtons(int AKind);
+    // Captions and screen-reader names in the current language (the edit button's caption as
+    // the editing state asks).
+    void TranslateTexts();
 
     void SetEditing(bool AEditing) { FIsEditingClip = AEditing; }
     bool IsEditing() const { return FIsEditingClip; }
