@@ -2,8 +2,16 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
+
+const QByteArray Utf8ByteOrderMark("\xEF\xBB\xBF");
+
+// A line's text for finding sections and keys; bytes that are not UTF-8 never match a name.
+QString LineText(const TIniFile::TLine& ALine) {
+    return QString::fromUtf8(ALine.Text);
+}
 
 // "[name]" -> name; empty when the line is no section header.
 QString SectionName(const QString& ALine) {
@@ -18,6 +26,14 @@ bool IsComment(const QString& ALine) {
     return t.startsWith(u';') || t.startsWith(u'#');
 }
 
+// A value written by another program in a single-byte encoding is read as Latin-1 rather than
+// as replacement characters.
+QString DecodeValue(const QByteArray& AValue) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(AValue);
+    return utf8.hasError() ? QString::fromLatin1(AValue) : text;
+}
+
 } // namespace
 
 TIniFile::TIniFile(const QString& APath) : FPath(APath) {}
@@ -26,36 +42,43 @@ bool TIniFile::Exists() const {
     return QFile::exists(FPath);
 }
 
-QStringList TIniFile::ReadLines(QString* ALineBreak, bool* AByteOrderMark) const {
-    if (ALineBreak)
-        *ALineBreak = QStringLiteral("\n");
-    if (AByteOrderMark)
-        *AByteOrderMark = false;
+QByteArray TIniFile::ReadContent() const {
     QFile file(FPath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes.remove(0, 3);
-        if (AByteOrderMark)
-            *AByteOrderMark = true;
+    return file.readAll();
+}
+
+std::vector<TIniFile::TLine> TIniFile::SplitLines(const QByteArray& AContent,
+                                                  QByteArray& AByteOrderMark) {
+    std::vector<TLine> lines;
+    qsizetype start = 0;
+    AByteOrderMark.clear();
+    if (AContent.startsWith(Utf8ByteOrderMark)) {
+        AByteOrderMark = Utf8ByteOrderMark;
+        start = Utf8ByteOrderMark.size();
     }
-    QString content = QString::fromUtf8(bytes);
-    if (ALineBreak && content.contains(QStringLiteral("\r\n")))
-        *ALineBreak = QStringLiteral("\r\n");
-    content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = content.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    while (start < AContent.size()) {
+        const qsizetype lf = AContent.indexOf('\n', start);
+        if (lf < 0) {
+            lines.push_back({AContent.mid(start), QByteArray()});
+            break;
+        }
+        const bool crlf = lf > start && AContent.at(lf - 1) == '\r';
+        const qsizetype textEnd = crlf ? lf - 1 : lf;
+        lines.push_back(
+            {AContent.mid(start, textEnd - start), crlf ? QByteArray("\r\n") : QByteArray("\n")});
+        start = lf + 1;
+    }
     return lines;
 }
 
-int TIniFile::FindKey(const QStringList& ALines, const QString& ASection, const QString& AKey,
-                      int& ASectionEnd) {
+int TIniFile::FindKey(const std::vector<TLine>& ALines, const QString& ASection,
+                      const QString& AKey, int& ASectionEnd) {
     ASectionEnd = -1;
     bool inSection = false;
-    for (int i = 0; i < ALines.size(); ++i) {
-        const QString& line = ALines.at(i);
+    for (int i = 0; i < int(ALines.size()); ++i) {
+        const QString line = LineText(ALines[size_t(i)]);
         const QString section = SectionName(line);
         if (!section.isEmpty()) {
             if (inSection)
@@ -79,13 +102,14 @@ int TIniFile::FindKey(const QStringList& ALines, const QString& ASection, const 
 
 QString TIniFile::ReadString(const QString& ASection, const QString& AKey,
                              const QString& ADefault) const {
-    const QStringList lines = ReadLines();
+    QByteArray byteOrderMark;
+    const std::vector<TLine> lines = SplitLines(ReadContent(), byteOrderMark);
     int sectionEnd = -1;
     const int index = FindKey(lines, ASection, AKey, sectionEnd);
     if (index < 0)
         return ADefault;
-    const QString& line = lines.at(index);
-    return line.mid(line.indexOf(u'=') + 1).trimmed();
+    const QByteArray& line = lines[size_t(index)].Text;
+    return DecodeValue(line.mid(line.indexOf('=') + 1)).trimmed();
 }
 
 int TIniFile::ReadInteger(const QString& ASection, const QString& AKey, int ADefault) const {
@@ -99,28 +123,41 @@ bool TIniFile::ReadBool(const QString& ASection, const QString& AKey, bool ADefa
 }
 
 bool TIniFile::WriteString(const QString& ASection, const QString& AKey, const QString& AValue) {
-    QString lineBreak;
-    bool byteOrderMark = false;
-    QStringList lines = ReadLines(&lineBreak, &byteOrderMark);
-    const QString entry = AKey + u'=' + AValue;
+    QByteArray byteOrderMark;
+    std::vector<TLine> lines = SplitLines(ReadContent(), byteOrderMark);
+    // New lines end as the file's lines do: CR LF as soon as one line ends so.
+    QByteArray lineEnd("\n");
+    for (const TLine& line : lines)
+        if (line.End == "\r\n")
+            lineEnd = line.End;
+    // A line added after a last line without an end gives that line one first.
+    const auto endLastLine = [&] {
+        if (!lines.empty() && lines.back().End.isEmpty())
+            lines.back().End = lineEnd;
+    };
+    const QByteArray entry = (AKey + u'=' + AValue).toUtf8();
     int sectionEnd = -1;
     const int index = FindKey(lines, ASection, AKey, sectionEnd);
     if (index >= 0) {
-        lines[index] = entry;
+        lines[size_t(index)].Text = entry;
     } else if (sectionEnd >= 0) {
-        lines.insert(sectionEnd, entry);
+        if (sectionEnd == int(lines.size()))
+            endLastLine();
+        lines.insert(lines.begin() + sectionEnd, TLine{entry, lineEnd});
     } else {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines.append(QString());
-        lines.append(u'[' + ASection + u']');
-        lines.append(entry);
+        endLastLine();
+        if (!lines.empty() && !LineText(lines.back()).trimmed().isEmpty())
+            lines.push_back({QByteArray(), lineEnd});
+        lines.push_back({(u'[' + ASection + u']').toUtf8(), lineEnd});
+        lines.push_back({entry, lineEnd});
     }
+    QByteArray content = byteOrderMark;
+    for (const TLine& line : lines)
+        content += line.Text + line.End;
     QSaveFile file(FPath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write((QString(byteOrderMark ? QStringLiteral("\uFEFF") : QString()) +
-                lines.join(lineBreak) + lineBreak)
-                   .toUtf8());
+    file.write(content);
     return file.commit();
 }
 

@@ -33,6 +33,9 @@ private Q_SLOTS:
     void writeChangesOneLine();
     void writesInARow();
     void writeKeepsWindowsLineBreaks();
+    void foreignLinesKeepTheirBytes_data();
+    void foreignLinesKeepTheirBytes();
+    void valueInAnotherEncoding();
     void readInteger_data();
     void readInteger();
     void readBool_data();
@@ -138,6 +141,62 @@ void TestIniFile::writeKeepsWindowsLineBreaks() {
     QVERIFY(ini.WriteInteger(QStringLiteral("t"), QStringLiteral("y"), 6));
     QCOMPARE(ReadFile(),
              QByteArray("\xef\xbb\xbf; note\r\n[s]\r\nk=5\r\n\r\n[t]\r\nx=2\r\ny=6\r\n"));
+}
+
+void TestIniFile::foreignLinesKeepTheirBytes_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    // What the window layout writes at exit: one key of "ui", two of "form".
+    QTest::newRow("Latin-1 value in another section")
+        << QByteArray("[settings]\nSomeText=Gr\xFC\xDF"
+                      "e\n[form]\nleft=1\n")
+        << QByteArray("[settings]\nSomeText=Gr\xFC\xDF"
+                      "e\n[form]\nleft=10\ntop=20\n\n"
+                      "[ui]\nSelectionCopyHintShown=1\n");
+    QTest::newRow("byte-order mark, CR LF, stray bytes in a comment and a key")
+        << QByteArray("\xEF\xBB\xBF; \xFF\xFE notes\r\n[ui]\r\nSelectionCopyHintShown=0\r\n"
+                      "\xE9t\xE9=\x80\r\n\r\n[form]\r\ntop=5\r\n")
+        << QByteArray("\xEF\xBB\xBF; \xFF\xFE notes\r\n[ui]\r\nSelectionCopyHintShown=1\r\n"
+                      "\xE9t\xE9=\x80\r\n\r\n[form]\r\ntop=20\r\nleft=10\r\n");
+    QTest::newRow("lines with LF kept beside lines with CR LF")
+        << QByteArray("[a]\nx=1\r\n[form]\ntop=5\n")
+        << QByteArray("[a]\nx=1\r\n[form]\ntop=20\nleft=10\r\n\r\n"
+                      "[ui]\r\nSelectionCopyHintShown=1\r\n");
+    QTest::newRow("last line without its end")
+        << QByteArray("[form]\r\nleft=3\r\n[x]\r\ny=\xA7")
+        << QByteArray("[form]\r\nleft=10\r\ntop=20\r\n[x]\r\ny=\xA7\r\n\r\n"
+                      "[ui]\r\nSelectionCopyHintShown=1\r\n");
+    QTest::newRow("a CR inside a line stays")
+        << QByteArray("[x]\nnote=a\rb\n[form]\nleft=0\ntop=0")
+        << QByteArray("[x]\nnote=a\rb\n[form]\nleft=10\ntop=20\n\n"
+                      "[ui]\nSelectionCopyHintShown=1\n");
+}
+
+void TestIniFile::foreignLinesKeepTheirBytes() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    WriteFile(before);
+    TIniFile ini(Path());
+    QVERIFY(ini.WriteInteger(QStringLiteral("form"), QStringLiteral("left"), 10));
+    QVERIFY(ini.WriteInteger(QStringLiteral("form"), QStringLiteral("top"), 20));
+    QVERIFY(ini.WriteBool(QStringLiteral("ui"), QStringLiteral("SelectionCopyHintShown"), true));
+    QCOMPARE(ReadFile(), after);
+    // writing the same values again changes nothing
+    QVERIFY(ini.WriteInteger(QStringLiteral("form"), QStringLiteral("left"), 10));
+    QVERIFY(ini.WriteBool(QStringLiteral("ui"), QStringLiteral("SelectionCopyHintShown"), true));
+    QCOMPARE(ReadFile(), after);
+}
+
+void TestIniFile::valueInAnotherEncoding() {
+    WriteFile("[settings]\nLatin=Gr\xFC\xDF"
+              "e\nUtf8=Gr\xC3\xBC\xC3\x9F"
+              "e\n");
+    TIniFile ini(Path());
+    QCOMPARE(ini.ReadString(QStringLiteral("settings"), QStringLiteral("Latin"), QString()),
+             QStringLiteral("Grüße"));
+    QCOMPARE(ini.ReadString(QStringLiteral("settings"), QStringLiteral("Utf8"), QString()),
+             QStringLiteral("Grüße"));
 }
 
 void TestIniFile::readInteger_data() {
