@@ -56,6 +56,14 @@ void TSqliteConnection::Execute(const QString& ASql) {
     }
 }
 
+qint64 TSqliteConnection::LastInsertRowId() const {
+    return FDb ? sqlite3_last_insert_rowid(FDb) : 0;
+}
+
+qint64 TSqliteConnection::Changes() const {
+    return FDb ? sqlite3_changes64(FDb) : 0;
+}
+
 void TSqliteConnection::UpdateHook(void* AContext, int, const char*, const char* ATable,
                                    long long ARowId) {
     if (qstrcmp(ATable, "items") == 0)

@@ -81,6 +81,9 @@ public:
     QString Path() const { return FPath; }
 
     void Execute(const QString& ASql);
+    qint64 LastInsertRowId() const;
+    // Rows changed by the last INSERT, UPDATE or DELETE of this connection.
+    qint64 Changes() const;
     // Changes whenever this connection or another process writes to the file.
     qint64 ChangeStamp();
     // Moves on when another connection (another process) commits to the file.

@@ -208,10 +208,10 @@ void TdmData::CloseDatabase() {
 
 // ---- clips ----
 
-void TdmData::AddClip(int AKind, const QString& AText, const QString& AHtml,
-                      const QByteArray& AHtmlRaw, const QString& ARtf, const QByteArray& ARtfRaw,
-                      const QString& AFilesText, const QByteArray& AImage,
-                      const QByteArray& AImageRaw, const QString& AImageRawFormat, bool APinned) {
+qint64 TdmData::AddClip(int AKind, const QString& AText, const QString& AHtml,
+                        const QByteArray& AHtmlRaw, const QString& ARtf, const QByteArray& ARtfRaw,
+                        const QString& AFilesText, const QByteArray& AImage,
+                        const QByteArray& AImageRaw, const QString& AImageRawFormat, bool APinned) {
     qint64 sortIndex = 1;
     {
         TSqliteStatement stmt(FDConnection,
@@ -246,6 +246,7 @@ void TdmData::AddClip(int AKind, const QString& AText, const QString& AHtml,
     insert.BindNull(":hotkey_vk");
     insert.BindNull(":hotkey_text");
     insert.Execute();
+    return FDConnection.LastInsertRowId();
 }
 
 void TdmData::AddText(const QString& AText, const QString& AHtml, bool APinned) {
@@ -260,8 +261,8 @@ void TdmData::AddFiles(const QString& AFilesText, bool APinned) {
     AddClip(ckFiles, {}, {}, {}, {}, {}, AFilesText, {}, {}, {}, APinned);
 }
 
-void TdmData::AddNewEmptyTextClip() {
-    AddClip(ckText, QStringLiteral(" "), {}, {}, {}, {}, {}, {}, {}, {}, false);
+qint64 TdmData::AddNewEmptyTextClip() {
+    return AddClip(ckText, QStringLiteral(" "), {}, {}, {}, {}, {}, {}, {}, {}, false);
 }
 
 TSqliteStatement TdmData::QueryItems(const QString& AFilter) {
@@ -425,4 +426,38 @@ bool TdmData::ReadClip(qint64 AId, TClipRow& ARow) {
         return false;
     ARow = RowFromStatement(stmt);
     return true;
+}
+
+int TdmData::ClipKind(qint64 AId) {
+    TSqliteStatement stmt(FDConnection, QStringLiteral("SELECT kind FROM items WHERE id=:id"));
+    stmt.Bind(":id", AId);
+    return stmt.Step() ? int(stmt.Int(0)) : 0;
+}
+
+qint64 TdmData::PinnedValue(qint64 AId) {
+    TSqliteStatement stmt(FDConnection, QStringLiteral("SELECT pinned FROM items WHERE id=:id"));
+    stmt.Bind(":id", AId);
+    return stmt.Step() ? stmt.Int(0) : 0;
+}
+
+qint64 TdmData::LatestClipId() {
+    if (!FDConnection.IsOpen())
+        return 0;
+    TSqliteStatement stmt(
+        FDConnection,
+        QStringLiteral("SELECT id FROM items ORDER BY datetime(created_at) DESC, id DESC LIMIT 1"));
+    return stmt.Step() ? stmt.Int(0) : 0;
+}
+
+bool TdmData::ReplaceWithPlainText(qint64 AId, const QString& ANewText) {
+    TSqliteStatement stmt(FDConnection,
+                          QStringLiteral("UPDATE items SET kind=:kind, text=:text, html=NULL, "
+                                         "html_raw=NULL, rtf=NULL, rtf_raw=NULL, files=NULL, "
+                                         "image=NULL, image_raw=NULL, image_raw_format=NULL "
+                                         "WHERE id=:id"));
+    stmt.Bind(":kind", qint64(ckText));
+    stmt.Bind(":text", ANewText);
+    stmt.Bind(":id", AId);
+    stmt.Execute();
+    return FDConnection.Changes() > 0;
 }

@@ -27,14 +27,15 @@ public:
     void SetCategoryName(const QString& AName) { FCategory = AName; }
 
     // ---- clips ----
-    void AddClip(int AKind, const QString& AText, const QString& AHtml, const QByteArray& AHtmlRaw,
-                 const QString& ARtf, const QByteArray& ARtfRaw, const QString& AFilesText,
-                 const QByteArray& AImage, const QByteArray& AImageRaw,
-                 const QString& AImageRawFormat, bool APinned);
+    // Returns the new row's id.
+    qint64 AddClip(int AKind, const QString& AText, const QString& AHtml,
+                   const QByteArray& AHtmlRaw, const QString& ARtf, const QByteArray& ARtfRaw,
+                   const QString& AFilesText, const QByteArray& AImage, const QByteArray& AImageRaw,
+                   const QString& AImageRawFormat, bool APinned);
     void AddText(const QString& AText, const QString& AHtml, bool APinned);
     void AddImage(const QByteArray& AImage, bool APinned);
     void AddFiles(const QString& AFilesText, bool APinned);
-    void AddNewEmptyTextClip();
+    qint64 AddNewEmptyTextClip(); // returns the new row's id
     // The ORDER BY clause of every list of clips: pinned first, then the place in the group,
     // newer first, larger id first.
     static QString DisplayOrder();
@@ -48,9 +49,20 @@ public:
     void RenameClip(qint64 AId, const QString& ATitle);
     void SetClipHotkey(qint64 AId, int AModifiers, int AVirtualKey, const QString& AHotkeyText);
     void RemoveOldUnpinnedClipsKeepLast(int AKeepCount);
+    // The clip becomes a plain-text clip with ANewText; its title, place, pin state, creation
+    // time and hotkey stay. False when there is no such row.
+    bool ReplaceWithPlainText(qint64 AId, const QString& ANewText);
 
     // ---- reading single rows ----
     bool ReadClip(qint64 AId, TClipRow& ARow); // false when there is no such row
+    // The clip's kind; 0 when there is no such row.
+    int ClipKind(qint64 AId);
+    // The stored pinned value read as an integer; NULL or no row reads as 0.
+    qint64 PinnedValue(qint64 AId);
+    bool ClipExists(qint64 AId) { return ClipKind(AId) != 0; }
+    // The newest clip by creation time (ties: the larger id); 0 when there is none or no file
+    // is open.
+    qint64 LatestClipId();
     static TClipRow RowFromStatement(const TSqliteStatement& AStmt);
 
 private:

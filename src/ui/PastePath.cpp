@@ -108,12 +108,7 @@ void TPastePath::MinimizeOrRestoreMainWindow() {
 }
 
 qint64 TPastePath::LatestClipId() {
-    if (!FData.IsOpen())
-        return 0;
-    TSqliteStatement Stmt(
-        FData.Connection(),
-        QStringLiteral("SELECT id FROM items ORDER BY datetime(created_at) DESC, id DESC LIMIT 1"));
-    return Stmt.Step() ? Stmt.Int(0) : 0;
+    return FData.LatestClipId();
 }
 
 TWindowId TPastePath::FindPasteTarget() {

@@ -6,6 +6,8 @@
 #include "store/DataFolder.h"
 #include "store/uData.h"
 #include "ui/CategoryBox.h"
+#include "ui/ClipCommands.h"
+#include "ui/ClipEditing.h"
 #include "ui/ClipHotkeyDialog.h"
 #include "ui/ClipHotkeys.h"
 #include "ui/ClipListModel.h"
@@ -25,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
@@ -58,6 +61,8 @@ TfrmMain::TfrmMain(TdmData& AData, const TPlatform& APlatform, QWidget* AParent)
     FPreviewPane = new TPreviewPane(ui.pnlPreviewHost);
     ui.pnlPreviewHost->layout()->addWidget(FPreviewPane);
     FListSource = std::make_unique<TClipListSource>(FData);
+    FClipEditing = std::make_unique<TClipEditing>(*this, FData, *FPreviewPane);
+    FClipCommands = std::make_unique<TClipCommands>(*this, FData, *FClipEditing);
     ui.edtFilter->setFocus(); // typing filters at once when the window opens
 
     connect(ui.edtFilter, &QLineEdit::textChanged, this, &TfrmMain::edtFilterChange);
@@ -73,6 +78,22 @@ TfrmMain::TfrmMain(TdmData& AData, const TPlatform& APlatform, QWidget* AParent)
     connect(ui.lvItems, &QTreeView::doubleClicked, FPastePath, &TPastePath::lvItemsDblClick);
     connect(ui.btnSetHotkey, &QToolButton::clicked, this, &TfrmMain::btnSetHotkeyClick);
     connect(ui.btnSettings, &QToolButton::clicked, this, &TfrmMain::btnSettingsClick);
+    const std::pair<QToolButton*, void (TClipCommands::*)()> commands[] = {
+        {ui.btnNew, &TClipCommands::btnNewClick},
+        {ui.btnDelete, &TClipCommands::btnDeleteClick},
+        {ui.btnRenameClip, &TClipCommands::btnRenameClipClick},
+        {ui.btnClearAll, &TClipCommands::btnClearAllClick},
+        {ui.btnPin, &TClipCommands::btnPinClick},
+        {ui.btnMoveUp, &TClipCommands::btnMoveUpClick},
+        {ui.btnMoveDown, &TClipCommands::btnMoveDownClick},
+    };
+    for (const auto& [button, handler] : commands)
+        connect(button, &QToolButton::clicked, this,
+                [this, handler = handler] { (FClipCommands.get()->*handler)(); });
+    connect(FPreviewPane->btnEdit_Apply, &QPushButton::clicked, this,
+            [this] { FClipEditing->btnEdit_ApplyClick(); });
+    connect(FPreviewPane->btnCancelEditing, &QPushButton::clicked, this,
+            [this] { FClipEditing->btnCancelEditingClick(); });
 
     FormCreate();
     CreateSettingsForm();
@@ -181,7 +202,9 @@ TClipboardOwner TfrmMain::ClipboardOwner() const {
 void TfrmMain::ReloadItems() {
     RegisterAllHotkeys(); // first, so the list shows the hotkeys the pass leaves
     const QString filter = ui.edtFilter->text();
-    const qint64 previous = SelectedClipId();
+    // An edit in progress keeps its clip selected across the refill.
+    const qint64 editing = FClipEditing->IsEditing() ? FClipEditing->EditingClipId() : 0;
+    const qint64 previous = editing != 0 ? editing : SelectedClipId();
     TFlagGuard internal(FInternalSelecting);
     {
         // Repainting resumes and the columns are fitted even when reading fails.
@@ -195,7 +218,11 @@ void TfrmMain::ReloadItems() {
         } resume{this};
         FListModel->SetRows(FListSource->Filtered(filter));
     }
-    if (previous != 0)
+    const bool editedClipHidden =
+        editing != 0 && FListModel->RowOf(editing) < 0 && FData.ClipExists(editing);
+    if (editedClipHidden) {
+        // the search hides the clip being edited: the edit goes on without a selection
+    } else if (previous != 0)
         SelectItemById(previous);
     else if (FListModel->rowCount() > 0)
         SelectItemById(FListModel->IdAt(0));
@@ -350,7 +377,21 @@ bool TfrmMain::CopyClipToClipboard(qint64 AId) {
                                  FSettings.PasteAsPlainText);
 }
 
+void TfrmMain::RedrawPreview(qint64 AId) {
+    FPreviewedId = 0;
+    ShowPreview(AId);
+}
+
 void TfrmMain::ShowPreview(qint64 AId) {
+    if (FClipEditing->IsEditing()) {
+        if (AId == FClipEditing->EditingClipId()) {
+            ui.pnlPreviewHost->show(); // the editor keeps the user's text
+            UpdateClipButtons();
+            return;
+        }
+        FClipEditing->EndSilently();
+        FPreviewedId = 0; // the editor took the place of what was shown
+    }
     if (AId == 0) {
         FPreviewedId = 0;
         FPreviewPane->ShowNothing();

@@ -12,6 +12,8 @@
 #include <memory>
 
 class QItemSelection;
+class TClipCommands;
+class TClipEditing;
 class TClipHotkeys;
 class TClipListModel;
 class TClipListSource;
@@ -53,7 +55,11 @@ public:
     qint64 SelectedClipId() const;
     void SelectItemById(qint64 AId);
     void UpdateClipButtons();
+    // Shows a clip in the preview pane (0: hides the pane). While a clip is edited, a preview
+    // of that clip leaves the editor as it is, and any other ends the edit silently.
     void ShowPreview(qint64 AId);
+    // Shows the clip again even when the pane already shows it.
+    void RedrawPreview(qint64 AId);
     bool CopyClipToClipboard(qint64 AId);
     void WatcherNewClip(const TCapturedClip& Clip);
 
@@ -64,6 +70,8 @@ public:
     TPastePath* PastePath() const { return FPastePath; }
     THotkeyManager* Hotkeys() const { return FHotkeys; }
     TClipListSource* ListSource() const { return FListSource.get(); }
+    TClipEditing* ClipEditing() const { return FClipEditing.get(); }
+    TClipCommands* ClipCommands() const { return FClipCommands.get(); }
     int HotkeyColumnWidth() const { return FHotkeyColumnWidth; }
     bool SelectionCopyHintShown() const { return FSelectionCopyHintShown; }
 
@@ -115,6 +123,8 @@ private:
     TPreviewPane* FPreviewPane = nullptr;
     TClipListModel* FListModel = nullptr;
     std::unique_ptr<TClipListSource> FListSource;
+    std::unique_ptr<TClipEditing> FClipEditing;
+    std::unique_ptr<TClipCommands> FClipCommands;
     bool FInternalSelecting = false;
     bool FSelectionCopyHintShown = false;
     int FHotkeyColumnWidth = 0;

@@ -1,7 +1,8 @@
 #pragma once
 
 // A main window on the fake platform over a fresh data folder, with the message boxes
-// recorded instead of shown.
+// recorded instead of shown, and questions and name prompts answered from queues (an empty
+// queue answers Cancel, or No).
 #include "capture/CapturedClip.h"
 #include "platform/ClipboardBlocks.h"
 #include "platform/fake/FakePlatform.h"
@@ -9,6 +10,7 @@
 #include "store/uData.h"
 #include "ui/ClipListModel.h"
 #include "ui/Messages.h"
+#include "ui/Prompts.h"
 #include "ui/uMain.h"
 
 #include <QTemporaryDir>
@@ -36,10 +38,22 @@ public:
         qputenv("XDG_DATA_HOME", FDir.path().toUtf8());
         SetMessagePresenter(
             [this](QWidget*, const TMessage& AMessage) { Messages.append(AMessage); });
+        SetQuestionAnswerer([this](QWidget*, const TQuestion& AQuestion) {
+            Questions.append(AQuestion);
+            if (!Answers.isEmpty())
+                return Answers.takeFirst();
+            return AQuestion.Buttons == TQuestionButtons::OkCancel ? TAnswer::Cancel : TAnswer::No;
+        });
+        SetNamePromptAnswerer([this](QWidget*, const TNamePrompt& APrompt) {
+            Prompts.append(APrompt);
+            return NameAnswers.isEmpty() ? std::optional<QString>() : NameAnswers.takeFirst();
+        });
     }
     ~TMainWindowFixture() {
         Window.reset();
         SetMessagePresenter({});
+        SetQuestionAnswerer({});
+        SetNamePromptAnswerer({});
     }
 
     // Stores clips in the default category before the window opens; the last one is newest and
@@ -93,6 +107,10 @@ public:
     TdmData Data;
     std::unique_ptr<TfrmMain> Window;
     QList<TMessage> Messages;
+    QList<TQuestion> Questions;
+    QList<TAnswer> Answers;
+    QList<TNamePrompt> Prompts;
+    QList<std::optional<QString>> NameAnswers; // nullopt: Cancel
 
 private:
     static qint64 LastId(TdmData& AData) {
