@@ -205,6 +205,12 @@ QString TSqliteStatement::Text(int AColumn) const {
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(FStmt, AColumn)) : QString();
 }
 
+std::string_view TSqliteStatement::Utf8(int AColumn) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, AColumn));
+    return text ? std::string_view(text, size_t(sqlite3_column_bytes(FStmt, AColumn)))
+                : std::string_view();
+}
+
 QByteArray TSqliteStatement::Blob(int AColumn) const {
     const void* data = sqlite3_column_blob(FStmt, AColumn);
     const int size = sqlite3_column_bytes(FStmt, AColumn);

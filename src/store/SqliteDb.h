@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -50,6 +51,8 @@ public:
     bool IsNull(int AColumn) const;
     qint64 Int(int AColumn) const;
     QString Text(int AColumn) const;
+    // The column's UTF-8 bytes in SQLite's own buffer, valid until the next Step or Reset.
+    std::string_view Utf8(int AColumn) const;
     QByteArray Blob(int AColumn) const;
     qint64 Int(const char* AName) const { return Int(RequireColumn(AName)); }
     QString Text(const char* AName) const { return Text(RequireColumn(AName)); }

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <sqlite3.h>
+
 namespace {
 
 const char* const CreateItemsTable = "CREATE TABLE IF NOT EXISTS items (\n"
@@ -98,10 +100,21 @@ void TdmData::InitDatabase() {
          "CREATE INDEX IF NOT EXISTS idx_items_created ON items(created_at DESC)"},
         {"idx_items_sort", "CREATE INDEX IF NOT EXISTS idx_items_sort ON "
                            "items(pinned DESC, sort_index ASC, created_at DESC)"},
+        // the list's order as it is sorted, so that the ids in order come from the index alone
+        {"idx_items_display", "CREATE INDEX IF NOT EXISTS idx_items_display ON items(pinned "
+                              "DESC, sort_index ASC, datetime(created_at) DESC, id DESC)"},
     };
-    for (const auto& index : indexes)
-        if (!SchemaObjectExists(QStringLiteral("index"), QString::fromLatin1(index.Name)))
+    for (const auto& index : indexes) {
+        if (SchemaObjectExists(QStringLiteral("index"), QString::fromLatin1(index.Name)))
+            continue;
+        try {
             FDConnection.Execute(QString::fromLatin1(index.Statement));
+        } catch (const TStoreError&) {
+            // An index only speeds reading up: a file that cannot take writes opens without it.
+            if ((sqlite3_extended_errcode(FDConnection.Handle()) & 0xff) != SQLITE_READONLY)
+                throw;
+        }
+    }
 }
 
 // Rows without a place (NULL, as files of older versions have them) get numbers that keep the

@@ -1,45 +1,123 @@
 #include "ui/ClipListModel.h"
 
 #include "i18n/translation.h"
+#include "ui/ClipListSource.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 
-void TClipListModel::SetRows(TClipListSnapshot ASnapshot) {
-    // A position outside the rows would be read while painting; none should come, none is kept.
-    ASnapshot.Shown.removeIf(
-        [&](int AIndex) { return AIndex < 0 || AIndex >= ASnapshot.Rows.size(); });
+namespace {
+
+// How long a rebuild searches before the list is shown, and how long each later slice runs.
+constexpr int FirstPartMs = 15;
+constexpr int SliceMs = 10;
+
+} // namespace
+
+TClipListModel::TClipListModel(QObject* AParent) : QAbstractTableModel(AParent) {
+    FSearchSlices.setSingleShot(true);
+    FSearchSlices.setInterval(0);
+    connect(&FSearchSlices, &QTimer::timeout, this, &TClipListModel::ContinueSearch);
+}
+
+TClipListModel::~TClipListModel() = default;
+
+void TClipListModel::Rebuild(const QString& AFilter, qint64 AKeep) {
+    FSearchSlices.stop();
+    QHash<qint64, TListedClip> first;
+    TClipSearch search;
+    if (FSource)
+        search = FSource->Search(AFilter, AKeep, QDeadlineTimer(FirstPartMs), first);
     beginResetModel();
-    FRows = std::move(ASnapshot.Rows);
-    FShown = std::move(ASnapshot.Shown);
+    FIds = search.Matches;
+    FRows = std::move(first);
+    FSearch = std::make_unique<TClipSearch>(std::move(search));
+    FVanishedReported = false;
     endResetModel();
+    if (!FSearch->Done())
+        FSearchSlices.start();
+}
+
+bool TClipListModel::SearchRunning() const {
+    return FSearch && !FSearch->Done();
+}
+
+void TClipListModel::ContinueSearch() {
+    if (!FSource || !SearchRunning())
+        return;
+    const qsizetype before = FSearch->Matches.size();
+    if (!FSource->Continue(*FSearch, QDeadlineTimer(SliceMs))) {
+        FSearch->Next = FSearch->Candidates.size(); // stale: the rebuild it asks for starts anew
+        ReportVanished();
+        return;
+    }
+    const qsizetype found = FSearch->Matches.size();
+    if (found > before) {
+        beginInsertRows({}, int(before), int(found - 1));
+        FIds.append(FSearch->Matches.sliced(before));
+        endInsertRows();
+    }
+    if (!FSearch->Done())
+        FSearchSlices.start();
+}
+
+void TClipListModel::ReportVanished() const {
+    if (FVanishedReported)
+        return;
+    FVanishedReported = true;
+    // Not from inside painting or a search: the rebuild it leads to resets this model.
+    QMetaObject::invokeMethod(const_cast<TClipListModel*>(this), &TClipListModel::RowsVanished,
+                              Qt::QueuedConnection);
+}
+
+// The row's texts, read with the page around it when they are not kept. Rows far from it are
+// let go first, so that what is kept stays bounded.
+const TListedClip& TClipListModel::Row(int ARow) const {
+    const qint64 id = FIds.at(ARow);
+    auto found = FRows.constFind(id);
+    if (found != FRows.constEnd())
+        return *found;
+    const int from = std::max(0, ARow - PageRows / 2);
+    const int to = std::min(int(FIds.size()), from + PageRows);
+    const QList<qint64> page = FIds.sliced(from, to - from);
+    QHash<qint64, TListedClip> read =
+        FSource ? FSource->ReadRows(page) : QHash<qint64, TListedClip>();
+    if (FRows.size() + page.size() > MaxKeptRows)
+        FRows.clear();
+    for (qint64 pageId : page) {
+        auto row = read.constFind(pageId);
+        if (row != read.constEnd()) {
+            FRows.insert(pageId, *row);
+        } else {
+            FRows.insert(pageId, TListedClip{pageId, QString(), QString(), true});
+            ReportVanished();
+        }
+    }
+    return FRows.find(id).value();
 }
 
 void TClipListModel::SetInactiveHotkeys(const QSet<qint64>& AIds) {
     if (AIds == FInactiveHotkeys)
         return;
     FInactiveHotkeys = AIds;
-    if (!FShown.isEmpty())
-        Q_EMIT dataChanged(index(0, 1), index(int(FShown.size()) - 1, 1));
+    if (!FIds.isEmpty())
+        Q_EMIT dataChanged(index(0, 1), index(int(FIds.size()) - 1, 1));
 }
 
 qint64 TClipListModel::IdAt(int ARow) const {
-    return ARow >= 0 && ARow < FShown.size() ? At(ARow).Id : 0;
+    return ARow >= 0 && ARow < FIds.size() ? FIds.at(ARow) : 0;
 }
 
 QString TClipListModel::CaptionAt(int ARow) const {
-    return ARow >= 0 && ARow < FShown.size() ? At(ARow).Caption : QString();
+    return ARow >= 0 && ARow < FIds.size() ? Row(ARow).Caption : QString();
 }
 
 int TClipListModel::RowOf(qint64 AId) const {
-    for (int i = 0; i < FShown.size(); ++i)
-        if (At(i).Id == AId)
-            return i;
-    return -1;
+    return AId != 0 ? int(FIds.indexOf(AId)) : -1;
 }
 
 int TClipListModel::rowCount(const QModelIndex& AParent) const {
-    return AParent.isValid() ? 0 : int(FShown.size());
+    return AParent.isValid() ? 0 : int(FIds.size());
 }
 
 int TClipListModel::columnCount(const QModelIndex& AParent) const {
@@ -47,16 +125,17 @@ int TClipListModel::columnCount(const QModelIndex& AParent) const {
 }
 
 QVariant TClipListModel::data(const QModelIndex& AIndex, int ARole) const {
-    if (!AIndex.isValid() || AIndex.row() >= FShown.size())
+    if (!AIndex.isValid() || AIndex.row() >= FIds.size())
         return {};
-    const TListedClip& item = At(AIndex.row());
-    if (ARole == Qt::DisplayRole)
-        return AIndex.column() == 0 ? item.Caption : item.HotkeyText;
-    if (ARole == Qt::TextAlignmentRole && AIndex.column() == 1)
-        return int(Qt::AlignCenter);
     if (ARole == Qt::UserRole)
-        return item.Id;
-    if (AIndex.column() == 1 && FInactiveHotkeys.contains(item.Id)) {
+        return FIds.at(AIndex.row());
+    if (ARole == Qt::TextAlignmentRole)
+        return AIndex.column() == 1 ? QVariant(int(Qt::AlignCenter)) : QVariant();
+    if (ARole == Qt::DisplayRole) {
+        const TListedClip& item = Row(AIndex.row());
+        return AIndex.column() == 0 ? item.Caption : item.HotkeyText;
+    }
+    if (AIndex.column() == 1 && FInactiveHotkeys.contains(FIds.at(AIndex.row()))) {
         if (ARole == Qt::ForegroundRole)
             return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
         if (ARole == Qt::ToolTipRole)

@@ -3,9 +3,9 @@
 #include "capture/CapturedClip.h"
 #include "store/uData.h"
 
-#include <QHash>
-
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,141 +31,216 @@ private:
     bool FOwn;
 };
 
-const QChar Separator(0); // never part of a typed filter, so no match spans two texts
+const QString RowById = QStringLiteral(
+    "SELECT id, kind, title, text, html, rtf, files, hotkey_text, pinned FROM items WHERE id=?");
 
-const QString ListColumns = QStringLiteral(
-    "SELECT id, kind, title, text, html, rtf, files, hotkey_text, pinned FROM items");
-
-QString FoldedSearchText(const QString& ATitleAndText, const QString& AHtml, const QString& ARtf,
-                         const QString& AFilesAndHotkey) {
-    QString all;
-    all.reserve(ATitleAndText.size() + AHtml.size() + ARtf.size() + AFilesAndHotkey.size() + 3);
-    all += ATitleAndText;
-    all += Separator;
-    all += AHtml;
-    all += Separator;
-    all += ARtf;
-    all += Separator;
-    all += AFilesAndHotkey;
-    return all.toCaseFolded();
+TListedClip RowFrom(const TSqliteStatement& AStmt) {
+    TListedClip row;
+    row.Id = AStmt.Int(0);
+    row.HotkeyText = AStmt.Text(7);
+    row.Caption = TrimClipText(AStmt.Text(2));
+    if (row.Caption.isEmpty())
+        row.Caption = ClipSummary(int(AStmt.Int(1)), AStmt.Text(3), AStmt.Text(4), AStmt.Text(5),
+                                  AStmt.Text(6));
+    if (AStmt.Int(8) == 1)
+        row.Caption.prepend(QStringLiteral("\U0001F4CC "));
+    return row;
 }
+
+bool RowMatches(const TSqliteStatement& AStmt, const TClipFilter& AFilter) {
+    return AFilter.Matches(AStmt.Utf8(2), AStmt.Utf8(3), AStmt.Utf8(4), AStmt.Utf8(5),
+                           AStmt.Utf8(6), AStmt.Utf8(7));
+}
+
+// The deadline is looked at once per this many rows; a row costs microseconds.
+constexpr int RowsPerDeadlineCheck = 32;
+// A search's first part compares at least this many clips whatever the deadline, so that a
+// small category is always listed whole at once.
+constexpr qsizetype RowsBeforeFirstDeadline = 2000;
 
 } // namespace
 
 bool MatchesFilter(const QString& AFilter, const QString& ATitleAndText, const QString& AHtml,
                    const QString& ARtf, const QString& AFilesAndHotkey) {
-    const QString filter = TrimClipText(AFilter);
-    if (filter.isEmpty())
-        return true;
-    return FoldedSearchText(ATitleAndText, AHtml, ARtf, AFilesAndHotkey)
-        .contains(filter.toCaseFolded());
+    return TClipFilter(AFilter).Matches(ATitleAndText, AHtml, ARtf, AFilesAndHotkey);
 }
 
-TListedClip TClipListSource::RowFrom(const TSqliteStatement& AStmt) {
-    const QString title = AStmt.Text(2);
-    const QString text = AStmt.Text(3);
-    const QString html = AStmt.Text(4);
-    const QString rtf = AStmt.Text(5);
-    const QString files = AStmt.Text(6);
-    TListedClip row;
-    row.Id = AStmt.Int(0);
-    row.HotkeyText = AStmt.Text(7);
-    row.Caption = TrimClipText(title);
-    if (row.Caption.isEmpty())
-        row.Caption = ClipSummary(int(AStmt.Int(1)), text, html, rtf, files);
-    if (AStmt.Int(8) == 1)
-        row.Caption.prepend(QStringLiteral("\U0001F4CC "));
-    row.SearchText =
-        FoldedSearchText(title + u' ' + text, html, rtf, files + u' ' + row.HotkeyText);
-    return row;
-}
+// ---- the ids in display order ----
 
-void TClipListSource::ReadAll() {
-    QList<TListedClip> rows;
-    TSqliteStatement stmt(FData.Connection(), ListColumns + TdmData::DisplayOrder());
+void TClipListSource::ReadAllIds() {
+    QList<qint64> ids;
+    TSqliteStatement stmt(FData.Connection(),
+                          QStringLiteral("SELECT id FROM items") + TdmData::DisplayOrder());
     while (stmt.Step())
-        rows.append(RowFrom(stmt));
-    FRows = std::move(rows);
+        ids.append(stmt.Int(0));
+    FOrderedIds = std::move(ids);
 }
 
-// Keeps the rows this program did not write, reads those it wrote, and takes the order anew.
-void TClipListSource::ReadChanged(const QSet<qint64>& ATouched) {
-    QHash<qint64, qsizetype> known;
-    known.reserve(FRows.size());
-    for (qsizetype i = 0; i < FRows.size(); ++i)
-        known.insert(FRows.at(i).Id, i);
-
-    QList<qint64> order;
-    {
-        TSqliteStatement stmt(FData.Connection(),
-                              QStringLiteral("SELECT id FROM items") + TdmData::DisplayOrder());
-        while (stmt.Step())
-            order.append(stmt.Int(0));
+// Places the rows this program wrote again, each by a binary search that lets SQLite compare
+// two rows in display order, so that a new clip costs the same in any size of history. False
+// when too much changed for that to pay, or when rows may have gone unreported (a whole table
+// emptied at once reports no row).
+bool TClipListSource::PlaceTouched(const QSet<qint64>& ATouched) {
+    if (ATouched.isEmpty() || ATouched.size() > 64)
+        return false;
+    for (qint64 id : ATouched) {
+        const auto found = std::find(FOrderedIds.cbegin(), FOrderedIds.cend(), id);
+        if (found != FOrderedIds.cend())
+            FOrderedIds.erase(found);
     }
-    QHash<qint64, TListedClip> fresh;
-    {
-        TSqliteStatement stmt(FData.Connection(), ListColumns + QStringLiteral(" WHERE id=?"));
-        for (qint64 id : order) {
-            if (known.contains(id) && !ATouched.contains(id))
-                continue;
-            stmt.Bind(1, id);
-            if (stmt.Step())
-                fresh.insert(id, RowFrom(stmt));
-            stmt.Reset();
+    TSqliteConnection& connection = FData.Connection();
+    TSqliteStatement exists(connection, QStringLiteral("SELECT 1 FROM items WHERE id=?"));
+    TSqliteStatement first(connection, QStringLiteral("SELECT id FROM items WHERE id IN (?, ?)") +
+                                           TdmData::DisplayOrder() + QStringLiteral(" LIMIT 1"));
+    for (qint64 id : ATouched) {
+        exists.Bind(1, id);
+        const bool present = exists.Step();
+        exists.Reset();
+        if (!present)
+            continue;
+        qsizetype low = 0;
+        qsizetype high = FOrderedIds.size();
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            first.Bind(1, id);
+            first.Bind(2, FOrderedIds.at(middle));
+            const bool before = first.Step() && first.Int(0) == id;
+            first.Reset();
+            if (before)
+                high = middle;
+            else
+                low = middle + 1;
         }
+        FOrderedIds.insert(low, id);
     }
-    QList<TListedClip> rows;
-    rows.reserve(order.size());
-    for (qint64 id : order) {
-        const auto found = fresh.constFind(id);
-        if (found != fresh.constEnd())
-            rows.append(*found);
-        else if (known.contains(id))
-            rows.append(FRows.at(known.value(id)));
-    }
-    FRows = std::move(rows);
+    return true;
 }
 
-const QList<TListedClip>& TClipListSource::Rows() {
+const QList<qint64>& TClipListSource::OrderedIds() {
+    if (!FData.IsOpen()) {
+        FOrderedIds.clear();
+        FPath.clear();
+        FStamp = -1;
+        return FOrderedIds;
+    }
     TSqliteConnection& connection = FData.Connection();
     const QString path = connection.Path();
     const qint64 stamp = connection.ChangeStamp();
     if (path == FPath && stamp == FStamp)
-        return FRows;
+        return FOrderedIds;
     // Both stay invalid if a read fails half-way, so that the next call reads everything.
     FStamp = -1;
     FDataVersion = -1;
-    FLastFilter.clear();
     TReadTransaction snapshot(connection);
     const qint64 dataVersion = connection.DataVersion();
     const QSet<qint64> touched = connection.TakeTouchedRows();
-    if (path != FPath || dataVersion != FDataVersion)
-        ReadAll();
-    else
-        ReadChanged(touched);
+    if (path != FPath || dataVersion != FDataVersion || !PlaceTouched(touched))
+        ReadAllIds();
     FPath = path;
     FDataVersion = dataVersion;
     FStamp = connection.ChangeStamp(); // of the state just read
-    return FRows;
+    return FOrderedIds;
 }
 
-TClipListSnapshot TClipListSource::Filtered(const QString& AFilter) {
-    const QString filter = TrimClipText(AFilter).toCaseFolded();
-    const QList<TListedClip> rows = Rows(); // shares the rows; a later read replaces FRows only
-    QList<int> shown;
-    if (!FLastFilter.isEmpty() && filter.contains(FLastFilter)) {
-        for (int i : std::as_const(FLastShown))
-            if (rows.at(i).SearchText.contains(filter))
-                shown.append(i);
-    } else {
-        shown.reserve(rows.size());
-        for (int i = 0; i < rows.size(); ++i)
-            if (filter.isEmpty() || rows.at(i).SearchText.contains(filter))
-                shown.append(i);
+// ---- searching ----
+
+TClipSearch TClipListSource::Search(const QString& AFilter, qint64 AKeep, QDeadlineTimer ADeadline,
+                                    QHash<qint64, TListedClip>& AFirstRows) {
+    TClipSearch search;
+    search.Filter = TClipFilter(AFilter);
+    if (!FData.IsOpen())
+        return search;
+    {
+        TSqliteConnection& connection = FData.Connection();
+        TReadTransaction snapshot(connection);
+        const QList<qint64>& ids = OrderedIds();
+        search.Path = FPath;
+        search.Stamp = FStamp;
+        if (search.Filter.IsEmpty()) {
+            search.Candidates = ids;
+            search.Matches = ids;
+            search.Next = ids.size();
+            AFirstRows = ReadRows(ids.first(std::min(ids.size(), FirstRows)));
+        } else {
+            const bool typedOn = FLastStamp == search.Stamp && search.Filter.Narrows(FLastFilter);
+            search.Candidates = typedOn ? FLastMatches : ids;
+            if (AKeep != 0) {
+                // A selection that cannot match is not waited for.
+                TSqliteStatement stmt(connection, RowById);
+                stmt.Bind(1, AKeep);
+                if (!stmt.Step() || !RowMatches(stmt, search.Filter))
+                    AKeep = 0;
+            }
+            Advance(search, ADeadline, AKeep, &AFirstRows);
+        }
     }
-    FLastFilter = filter;
-    FLastShown = shown;
+    if (search.Done())
+        RememberFinished(search);
     if (FAfterSnapshot)
         FAfterSnapshot();
-    return {rows, shown};
+    return search;
+}
+
+bool TClipListSource::Continue(TClipSearch& ASearch, QDeadlineTimer ADeadline) {
+    if (!FData.IsOpen())
+        return false;
+    TSqliteConnection& connection = FData.Connection();
+    TReadTransaction snapshot(connection);
+    if (connection.Path() != ASearch.Path || connection.ChangeStamp() != ASearch.Stamp)
+        return false;
+    Advance(ASearch, ADeadline, 0, nullptr);
+    if (ASearch.Done())
+        RememberFinished(ASearch);
+    return true;
+}
+
+// Compares the clips in order until the search is done or the deadline has passed, but not
+// before the kept selection is found. The first part of a search (AFirstRows given) compares a
+// minimum of clips first and hands out the rows of the first matches.
+bool TClipListSource::Advance(TClipSearch& ASearch, QDeadlineTimer ADeadline, qint64 AKeep,
+                              QHash<qint64, TListedClip>* AFirstRows) {
+    TSqliteStatement stmt(FData.Connection(), RowById);
+    bool keepFound = AKeep == 0;
+    const qsizetype atLeastTo = AFirstRows ? ASearch.Next + RowsBeforeFirstDeadline : 0;
+    int sinceCheck = 0;
+    while (!ASearch.Done()) {
+        const qint64 id = ASearch.Candidates.at(ASearch.Next++);
+        stmt.Bind(1, id);
+        if (stmt.Step() && RowMatches(stmt, ASearch.Filter)) {
+            ASearch.Matches.append(id);
+            if (AFirstRows && AFirstRows->size() < FirstRows)
+                AFirstRows->insert(id, RowFrom(stmt));
+            keepFound = keepFound || id == AKeep;
+        }
+        stmt.Reset();
+        if (++sinceCheck == RowsPerDeadlineCheck) {
+            sinceCheck = 0;
+            if (keepFound && ASearch.Next >= atLeastTo && ADeadline.hasExpired())
+                break;
+        }
+    }
+    return ASearch.Done();
+}
+
+void TClipListSource::RememberFinished(const TClipSearch& ASearch) {
+    FLastFilter = ASearch.Filter;
+    FLastMatches = ASearch.Matches;
+    FLastStamp = ASearch.Stamp;
+}
+
+QHash<qint64, TListedClip> TClipListSource::ReadRows(const QList<qint64>& AIds) {
+    QHash<qint64, TListedClip> rows;
+    if (!FData.IsOpen())
+        return rows;
+    rows.reserve(AIds.size());
+    TSqliteConnection& connection = FData.Connection();
+    TReadTransaction snapshot(connection);
+    TSqliteStatement stmt(connection, RowById);
+    for (qint64 id : AIds) {
+        stmt.Bind(1, id);
+        if (stmt.Step())
+            rows.insert(id, RowFrom(stmt));
+        stmt.Reset();
+    }
+    return rows;
 }

@@ -63,6 +63,9 @@ TfrmMain::TfrmMain(TdmData& AData, const TPlatform& APlatform, QWidget* AParent)
     FListSource = std::make_unique<TClipListSource>(FData);
     FClipEditing = std::make_unique<TClipEditing>(*this, FData, *FPreviewPane);
     FClipCommands = std::make_unique<TClipCommands>(*this, FData, *FClipEditing);
+    FListModel->SetSource(FListSource.get());
+    // a listed clip went away under the list (another process wrote): list the file anew
+    connect(FListModel, &TClipListModel::RowsVanished, this, &TfrmMain::ReloadItems);
     ui.edtFilter->setFocus(); // typing filters at once when the window opens
 
     connect(ui.edtFilter, &QLineEdit::textChanged, this, &TfrmMain::edtFilterChange);
@@ -216,7 +219,7 @@ void TfrmMain::ReloadItems() {
                 W->FitColumnsAfterRebuild();
             }
         } resume{this};
-        FListModel->SetRows(FListSource->Filtered(filter));
+        FListModel->Rebuild(filter, previous);
     }
     const bool editedClipHidden =
         editing != 0 && FListModel->RowOf(editing) < 0 && FData.ClipExists(editing);

@@ -81,6 +81,7 @@ class TestSchemaMigration : public QObject {
 private Q_SLOTS:
     void init();
     void newFileGetsTheWholeSchema();
+    void previousGenerationGainsTheDisplayIndex();
     void olderFileGainsMissingColumns_data();
     void olderFileGainsMissingColumns();
     void tenColumnFileKeepsItsRows();
@@ -159,10 +160,46 @@ void TestSchemaMigration::newFileGetsTheWholeSchema() {
     while (list.Step())
         indexes.append(list.Text("name"));
     indexes.sort();
-    QCOMPARE(indexes, (QStringList{"idx_items_created", "idx_items_sort"}));
+    QCOMPARE(indexes, (QStringList{"idx_items_created", "idx_items_display", "idx_items_sort"}));
     QCOMPARE(IndexKey(db, QStringLiteral("idx_items_created")), QStringList{"created_at DESC"});
     QCOMPARE(IndexKey(db, QStringLiteral("idx_items_sort")),
              (QStringList{"pinned DESC", "sort_index ASC", "created_at DESC"}));
+    QCOMPARE(ScalarText(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE "
+                                           "name='idx_items_display'")),
+             QStringLiteral("CREATE INDEX idx_items_display ON items(pinned DESC, sort_index "
+                            "ASC, datetime(created_at) DESC, id DESC)"));
+}
+
+// A file of the generation before the list's own index gains it when opened; the ids the list
+// reads in order through it are the order the rows have without it.
+void TestSchemaMigration::previousGenerationGainsTheDisplayIndex() {
+    {
+        TdmData previous;
+        previous.OpenDatabase(FilePath());
+        previous.Connection().Execute(QStringLiteral("DROP INDEX idx_items_display"));
+        previous.Connection().Execute(QStringLiteral(
+            "INSERT INTO items(kind, text, created_at, pinned, sort_index) VALUES "
+            "(1, 'a', '2024-05-01T10:00:00', 0, 1), (1, 'b', '2024-05-01 10:00:00', 0, 1),"
+            "(1, 'c', '2024-05-02T09:00:00', 0, 1), (1, 'd', '2024-05-01T10:00:00', 1, 5),"
+            "(1, 'e', 'not a date', 0, 1), (1, 'f', '2024-04-30T23:00:00', 0, -3),"
+            "(1, 'g', '2024-04-30T23:00:00', 1, 2), (1, 'h', '2024-05-03T00:00:00', 0, 2)"));
+    }
+    TdmData dm;
+    dm.OpenDatabase(FilePath());
+    TSqliteConnection& db = dm.Connection();
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE "
+                                       "name='idx_items_display'")),
+             1);
+    const QString order = TdmData::DisplayOrder();
+    QCOMPARE(Dump(db, QStringLiteral("SELECT id FROM items") + order),
+             Dump(db, QStringLiteral("SELECT id FROM items NOT INDEXED") + order));
+    QCOMPARE(Dump(db, QStringLiteral("SELECT text FROM items NOT INDEXED") + order),
+             (QStringList{"g", "d", "f", "c", "b", "a", "e", "h"}));
+    const QStringList plan =
+        Dump(db, QStringLiteral("EXPLAIN QUERY PLAN SELECT id FROM items") + order);
+    QVERIFY2(plan.join(u' ').contains(QStringLiteral("idx_items_display")),
+             qPrintable(plan.join(u' ')));
+    QVERIFY2(!plan.join(u' ').contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan.join(u' ')));
 }
 
 void TestSchemaMigration::olderFileGainsMissingColumns_data() {

@@ -1,0 +1,118 @@
+#include "store/ClipSearch.h"
+
+#include "capture/CapturedClip.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr char Separator = '\0'; // never part of a typed filter, so no match spans two texts
+
+bool IsAscii(const QString& AText) {
+    return std::all_of(AText.begin(), AText.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Characters outside ASCII whose folded form holds an ASCII character, as UTF-8. A text
+// without them can match an ASCII filter only through its ASCII bytes.
+const QList<QByteArray>& FoldsToAscii() {
+    static const QList<QByteArray> list = [] {
+        QList<QByteArray> found;
+        for (char32_t code = 0x80; code < 0x20000; ++code) {
+            if (code >= 0xD800 && code < 0xE000)
+                continue;
+            const QString one = QString::fromUcs4(&code, 1);
+            const QString folded = one.toCaseFolded();
+            if (folded != one && !std::all_of(folded.begin(), folded.end(),
+                                              [](QChar c) { return c.unicode() >= 0x80; }))
+                found.append(one.toUtf8());
+        }
+        return found;
+    }();
+    return list;
+}
+
+bool HasNonAscii(const QByteArray& ABytes) {
+    return std::any_of(ABytes.begin(), ABytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+void AppendJoined(QByteArray& AOut, std::string_view ATitle, std::string_view AText,
+                  std::string_view AHtml, std::string_view ARtf, std::string_view AFiles,
+                  std::string_view AHotkey) {
+    AOut.reserve(qsizetype(ATitle.size() + AText.size() + AHtml.size() + ARtf.size() +
+                           AFiles.size() + AHotkey.size() + 5));
+    AOut.append(ATitle.data(), qsizetype(ATitle.size()));
+    AOut.append(' ');
+    AOut.append(AText.data(), qsizetype(AText.size()));
+    AOut.append(Separator);
+    AOut.append(AHtml.data(), qsizetype(AHtml.size()));
+    AOut.append(Separator);
+    AOut.append(ARtf.data(), qsizetype(ARtf.size()));
+    AOut.append(Separator);
+    AOut.append(AFiles.data(), qsizetype(AFiles.size()));
+    AOut.append(' ');
+    AOut.append(AHotkey.data(), qsizetype(AHotkey.size()));
+}
+
+} // namespace
+
+TClipFilter::TClipFilter(const QString& AFilter) : FFolded(TrimClipText(AFilter).toCaseFolded()) {
+    if (IsAscii(FFolded) && !FFolded.contains(QChar(0)))
+        FAsciiNeedle = FFolded.toLatin1();
+}
+
+bool TClipFilter::Narrows(const TClipFilter& AOther) const {
+    return !AOther.IsEmpty() && FFolded.contains(AOther.FFolded);
+}
+
+bool TClipFilter::Matches(std::string_view ATitle, std::string_view AText, std::string_view AHtml,
+                          std::string_view ARtf, std::string_view AFiles,
+                          std::string_view AHotkey) const {
+    if (IsEmpty())
+        return true;
+    // One buffer per thread, reused, so that a search allocates nothing per row.
+    thread_local QByteArray joined;
+    joined.clear();
+    AppendJoined(joined, ATitle, AText, AHtml, ARtf, AFiles, AHotkey);
+    return MatchesJoined(joined);
+}
+
+bool TClipFilter::Matches(const QString& ATitleAndText, const QString& AHtml, const QString& ARtf,
+                          const QString& AFilesAndHotkey) const {
+    if (IsEmpty())
+        return true;
+    QString all;
+    all.reserve(ATitleAndText.size() + AHtml.size() + ARtf.size() + AFilesAndHotkey.size() + 3);
+    all += ATitleAndText;
+    all += QChar(Separator);
+    all += AHtml;
+    all += QChar(Separator);
+    all += ARtf;
+    all += QChar(Separator);
+    all += AFilesAndHotkey;
+    return all.toCaseFolded().contains(FFolded);
+}
+
+bool TClipFilter::MatchesJoined(const QByteArray& AJoinedUtf8) const {
+    if (!FAsciiNeedle.isEmpty()) {
+        thread_local QByteArray lowered;
+        lowered = AJoinedUtf8;
+        char* data = lowered.data(); // detaches: the copy is lowered, not the caller's bytes
+        for (qsizetype i = 0, n = lowered.size(); i < n; ++i)
+            if (data[i] >= 'A' && data[i] <= 'Z')
+                data[i] = char(data[i] + ('a' - 'A'));
+        if (memmem(data, size_t(lowered.size()), FAsciiNeedle.constData(),
+                   size_t(FAsciiNeedle.size())) != nullptr)
+            return true;
+        if (!HasNonAscii(AJoinedUtf8))
+            return false;
+        const QList<QByteArray>& special = FoldsToAscii();
+        if (std::none_of(special.begin(), special.end(),
+                         [&](const QByteArray& s) { return AJoinedUtf8.contains(s); }))
+            return false;
+    }
+    return QString::fromUtf8(AJoinedUtf8).toCaseFolded().contains(FFolded);
+}
