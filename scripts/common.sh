@@ -7,7 +7,7 @@ BUILD_DIR=${BUILD_DIR:-$ROOT/build}
 BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-webengine-dev qt6-webengine-dev-tools
-    libgl-dev libsqlite3-dev libqt6svg6 fonts-noto-color-emoji
+    libgl-dev libsqlite3-dev zlib1g-dev libqt6svg6 fonts-noto-color-emoji
     libx11-dev libx11-xcb-dev libxtst-dev libxcb1-dev libxcb-xfixes0-dev libxcb-xtest0-dev
     libxcb-keysyms1-dev libxkbcommon-dev libxkbcommon-x11-dev
 )

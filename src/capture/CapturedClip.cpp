@@ -77,12 +77,16 @@ QString BytesToSearchText(const QByteArray& ABytes) {
     return TrimClipText(result);
 }
 
-QStringList SplitNonEmptyLines(const QString& AText) {
+namespace {
+
+// The lines of a text, each passed through AKeep, which returns an empty string for a line
+// that is not taken; lines end at CR LF, a lone CR or a lone LF.
+template <typename TKeep> QStringList SplitLines(const QString& AText, TKeep AKeep) {
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = AText.size();
     auto take = [&](qsizetype end) {
-        const QString line = TrimClipText(AText.mid(start, end - start));
+        const QString line = AKeep(AText.mid(start, end - start));
         if (!line.isEmpty())
             lines.append(line);
     };
@@ -98,6 +102,17 @@ QStringList SplitNonEmptyLines(const QString& AText) {
     if (start < n)
         take(n);
     return lines;
+}
+
+} // namespace
+
+QStringList SplitNonEmptyLines(const QString& AText) {
+    return SplitLines(AText, [](const QString& ALine) { return TrimClipText(ALine); });
+}
+
+QStringList SplitFileList(const QString& AFiles) {
+    return SplitLines(AFiles,
+                      [](const QString& ALine) { return IsBlank(ALine) ? QString() : ALine; });
 }
 
 QString FirstNonBlank(const QStringList& AStrings) {

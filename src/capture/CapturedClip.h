@@ -53,6 +53,10 @@ QString BytesToSearchText(const QByteArray& ABytes);
 // Trimmed lines of a text, blank ones dropped; lines end at CR LF, a lone CR or a lone LF.
 QStringList SplitNonEmptyLines(const QString& AText);
 
+// The paths of a file list: one per line, each exactly as written (a file name may begin or
+// end with spaces or control characters); blank lines are dropped.
+QStringList SplitFileList(const QString& AFiles);
+
 // The first string that is not blank, trimmed; empty when all are blank.
 QString FirstNonBlank(const QStringList& AStrings);
 

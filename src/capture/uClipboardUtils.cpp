@@ -1,5 +1,6 @@
 #include "capture/uClipboardUtils.h"
 
+#include "capture/PngCheck.h"
 #include "capture/PngEncoder.h"
 
 #include "platform/ClipboardBlocks.h"
@@ -142,8 +143,12 @@ QString ReadClipboardFileList(TClipboard& AClipboard, TClipboardOwner AOwner) {
         return QString();
     TOpenClipboard open(AClipboard);
     QString text;
-    for (const QString& path : PathsOfDropFilesBlock(AClipboard.GetData(CF_HDROP)))
+    for (const QString& path : PathsOfDropFilesBlock(AClipboard.GetData(CF_HDROP))) {
+        // A line break inside a path would make two entries of one.
+        if (path.contains(u'\r') || path.contains(u'\n'))
+            continue;
         text += path.left(MaxPathLength) + QStringLiteral("\r\n");
+    }
     return text;
 }
 
@@ -155,10 +160,15 @@ bool ReadClipboardImage(TClipboard& AClipboard, TClipboardOwner AOwner, QByteArr
         {CF_DIB, DibFormatName},
     };
     for (const auto& [format, name] : sources) {
-        if (ReadClipboardFormatBytes(AClipboard, AOwner, format, ABytes)) {
-            AFormatName = name;
-            return true;
-        }
+        QByteArray bytes;
+        if (!ReadClipboardFormatBytes(AClipboard, AOwner, format, bytes))
+            continue;
+        // A PNG is kept byte for byte, so it is only taken when it is a whole PNG file.
+        if (name == PngFormatName && !IsWholePng(bytes))
+            continue;
+        ABytes = bytes;
+        AFormatName = name;
+        return true;
     }
     return false;
 }
@@ -189,6 +199,8 @@ void WriteClipToClipboard(TClipboard& AClipboard, const QString& AText, const QS
     if (!OpenWithRetries(AClipboard, AOwner, WriteOpenAttempts, WriteOpenWaitMs))
         return;
     bool pictureUndecodable = false;
+    bool rawPictureRefused = false;
+    bool bitmapWritten = false;
     {
         TOpenClipboard open(AClipboard);
         AClipboard.Empty();
@@ -201,20 +213,23 @@ void WriteClipToClipboard(TClipboard& AClipboard, const QString& AText, const QS
         if (!ARtfBytes.isEmpty())
             SetBlock(AClipboard, TClipboard::RegisterFormat(RtfFormatName), ARtfBytes,
                      QStringLiteral("RTF"));
-        const QStringList paths = SplitNonEmptyLines(AFiles);
+        const QStringList paths = SplitFileList(AFiles);
         if (!paths.isEmpty())
             SetBlock(AClipboard, CF_HDROP, MakeDropFilesBlock(paths), QStringLiteral("file list"));
-        if (!AImageRawBytes.isEmpty())
-            SetBlock(AClipboard, RawImageFormat(AImageRawFormat), AImageRawBytes,
-                     QStringLiteral("picture"));
+        // A picture the clipboard refuses in its stored format still goes out as the bitmap.
+        const TClipFormat rawFormat = RawImageFormat(AImageRawFormat);
+        if (!AImageRawBytes.isEmpty() && rawFormat != 0)
+            rawPictureRefused = !AClipboard.SetData(rawFormat, AImageRawBytes);
         if (!APngBytes.isEmpty()) {
             const QImage picture = QImage::fromData(APngBytes, "PNG");
             if (picture.isNull())
                 pictureUndecodable = true;
             else
-                AClipboard.SetBitmap(picture); // a refused bitmap is not worth a message
+                bitmapWritten = AClipboard.SetBitmap(picture);
         }
     }
     if (pictureUndecodable)
         throw TClipboardError("The picture of the clip could not be decoded.");
+    if (rawPictureRefused && !bitmapWritten)
+        throw TClipboardError("The clipboard refused the picture data.");
 }

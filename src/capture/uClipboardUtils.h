@@ -30,10 +30,12 @@ bool ReadClipboardFormatBytes(TClipboard& AClipboard, TClipboardOwner AOwner, TC
 bool ReadClipboardFormatBytes(TClipboard& AClipboard, TClipboardOwner AOwner,
                               const QString& AFormatName, QByteArray& ABytes);
 
-// The paths of the clipboard's file drop, each followed by CR LF; empty without one.
+// The paths of the clipboard's file drop, each followed by CR LF; empty without one. A path
+// holding a line break cannot be one line of the list and is left out.
 QString ReadClipboardFileList(TClipboard& AClipboard, TClipboardOwner AOwner);
 
-// The picture as the clipboard holds it: "PNG", else "CF_DIBV5", else "CF_DIB".
+// The picture as the clipboard holds it: "PNG" (only a whole PNG file), else "CF_DIBV5", else
+// "CF_DIB".
 bool ReadClipboardImage(TClipboard& AClipboard, TClipboardOwner AOwner, QByteArray& ABytes,
                         QString& AFormatName);
 
@@ -44,7 +46,8 @@ bool MakePngBytes(TClipboard& AClipboard, TClipboardOwner AOwner, const QByteArr
 
 // Replaces the clipboard's content with a stored clip's formats; an empty argument is not
 // written. When the clipboard stays held by another program nothing changes and nothing is
-// reported; a refused block or an undecodable picture raises TClipboardError.
+// reported; a refused block or an undecodable picture raises TClipboardError. A raw picture
+// the clipboard refuses is not reported when the picture goes out as a bitmap instead.
 void WriteClipToClipboard(TClipboard& AClipboard, const QString& AText, const QString& AFiles,
                           const QByteArray& AHtmlBytes, const QByteArray& ARtfBytes,
                           const QByteArray& APngBytes, const QByteArray& AImageRawBytes,

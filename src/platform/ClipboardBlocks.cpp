@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -44,9 +45,37 @@ void AppendHeaderLine(QByteArray& AHeader, const char* AName, qsizetype AValue) 
     AHeader += "\r\n";
 }
 
+// Where the header lines of a CF_HTML block end: each is a name of letters, a colon and a
+// value, and the first line that is not (the markup) ends the header.
+qsizetype HeaderEnd(const QByteArray& ABlock) {
+    qsizetype at = 0;
+    while (at < ABlock.size()) {
+        qsizetype name = at;
+        while (name < ABlock.size() && isalpha(uchar(ABlock.at(name))))
+            ++name;
+        if (name == at || name >= ABlock.size() || ABlock.at(name) != ':')
+            break;
+        qsizetype lineEnd = name;
+        while (lineEnd < ABlock.size() && ABlock.at(lineEnd) != '\r' &&
+               ABlock.at(lineEnd) != '\n' && ABlock.at(lineEnd) != '<')
+            ++lineEnd;
+        if (lineEnd < ABlock.size() && ABlock.at(lineEnd) == '<')
+            return lineEnd; // the markup starts on the header's last line
+        if (lineEnd < ABlock.size() && ABlock.at(lineEnd) == '\r')
+            ++lineEnd;
+        if (lineEnd < ABlock.size() && ABlock.at(lineEnd) == '\n')
+            ++lineEnd;
+        at = lineEnd;
+    }
+    return at;
+}
+
 // The value of a "Name:number" header line, or -1.
 qsizetype HeaderValue(const QByteArray& AHeader, const QByteArray& AName) {
-    const qsizetype at = AHeader.indexOf(AName + ':');
+    qsizetype at = -1;
+    do
+        at = AHeader.indexOf(AName + ':', at + 1);
+    while (at > 0 && AHeader.at(at - 1) != '\n' && AHeader.at(at - 1) != '\r');
     if (at < 0)
         return -1;
     qsizetype i = at + AName.size() + 1;
@@ -89,6 +118,9 @@ QByteArray MakeDropFilesBlock(const QStringList& APaths) {
     qToLittleEndian<quint32>(DropFilesHeaderSize, block.data());
     qToLittleEndian<quint32>(0xFFFFFFFFu, block.data() + 16);
     for (const QString& path : APaths) {
+        // An empty path would end the list and a NUL would split a path in two.
+        if (path.isEmpty() || path.contains(QChar(0)))
+            continue;
         block += Utf16Bytes(path);
         AppendUtf16Nul(block);
     }
@@ -127,15 +159,19 @@ QStringList PathsOfDropFilesBlock(const QByteArray& ABlock) {
 QByteArray MakeHtmlFormatBlock(const QByteArray& AUtf8Document) {
     static const QByteArray startMarker = "<!--StartFragment-->";
     static const QByteArray endMarker = "<!--EndFragment-->";
+    // A NUL that ends the value is no part of the document: the offsets count what is stored.
+    QByteArray document = AUtf8Document;
+    while (document.endsWith('\0'))
+        document.chop(1);
     qsizetype fragmentStart = 0;
-    qsizetype fragmentEnd = AUtf8Document.size();
-    const qsizetype startAt = AUtf8Document.indexOf(startMarker);
-    const qsizetype endAt = startAt < 0 ? -1 : AUtf8Document.indexOf(endMarker, startAt);
+    qsizetype fragmentEnd = document.size();
+    const qsizetype startAt = document.indexOf(startMarker);
+    const qsizetype endAt = startAt < 0 ? -1 : document.indexOf(endMarker, startAt);
     if (startAt >= 0 && endAt >= 0) {
         fragmentStart = startAt + startMarker.size();
         fragmentEnd = endAt;
     } else {
-        const QByteArray lower = AUtf8Document.toLower();
+        const QByteArray lower = document.toLower();
         const qsizetype body = lower.indexOf("<body");
         const qsizetype bodyOpenEnd = body < 0 ? -1 : lower.indexOf('>', body);
         const qsizetype bodyClose = lower.lastIndexOf("</body");
@@ -154,33 +190,49 @@ QByteArray MakeHtmlFormatBlock(const QByteArray& AUtf8Document) {
     const qsizetype headerSize = sizing.size();
 
     QByteArray block;
-    block.reserve(headerSize + AUtf8Document.size());
+    block.reserve(headerSize + document.size());
     AppendHeaderLine(block, "Version:0.9\r\nStartHTML:", headerSize);
-    AppendHeaderLine(block, "EndHTML:", headerSize + AUtf8Document.size());
+    AppendHeaderLine(block, "EndHTML:", headerSize + document.size());
     AppendHeaderLine(block, "StartFragment:", headerSize + fragmentStart);
     AppendHeaderLine(block, "EndFragment:", headerSize + fragmentEnd);
-    block += AUtf8Document;
+    block += document;
     return block;
 }
 
 QByteArray DocumentOfHtmlFormatBlock(const QByteArray& ABlock) {
-    QByteArray block = ABlock;
-    while (block.endsWith('\0'))
-        block.chop(1);
+    qsizetype size = ABlock.size();
+    while (size > 0 && ABlock.at(size - 1) == '\0')
+        --size;
+    const QByteArray block = ABlock.left(size);
     if (!block.startsWith("Version:"))
         return block;
-    const qsizetype headerEnd = qMin<qsizetype>(block.size(), 512);
+    const qsizetype headerEnd = HeaderEnd(block);
     const QByteArray header = block.left(headerEnd);
-    auto inside = [&](qsizetype AStart, qsizetype AEnd) {
-        return AStart >= 0 && AStart <= AEnd && AEnd <= block.size();
+    // Offsets are trusted only when they point past the header and stay inside the block.
+    auto range = [&](const QByteArray& AStartName, const QByteArray& AEndName) {
+        const qsizetype start = HeaderValue(header, AStartName);
+        const qsizetype end = HeaderValue(header, AEndName);
+        const bool inside = start >= headerEnd && start < end && end <= block.size();
+        return inside ? block.mid(start, end - start) : QByteArray();
     };
-    const qsizetype startHtml = HeaderValue(header, "StartHTML");
-    const qsizetype endHtml = HeaderValue(header, "EndHTML");
-    if (inside(startHtml, endHtml) && startHtml > 0)
-        return block.mid(startHtml, endHtml - startHtml);
-    const qsizetype startFragment = HeaderValue(header, "StartFragment");
-    const qsizetype endFragment = HeaderValue(header, "EndFragment");
-    if (inside(startFragment, endFragment) && startFragment > 0)
-        return block.mid(startFragment, endFragment - startFragment);
-    return block;
+    if (const QByteArray document = range("StartHTML", "EndHTML"); !document.isEmpty())
+        return document;
+    const QByteArray body = block.mid(headerEnd);
+    const QByteArray lower = body.toLower();
+    qsizetype documentStart = -1;
+    for (const char* start : {"<!doctype", "<html"}) {
+        const qsizetype at = lower.indexOf(start);
+        if (at >= 0 && (documentStart < 0 || at < documentStart))
+            documentStart = at;
+    }
+    if (documentStart >= 0)
+        return body.mid(documentStart);
+    const qsizetype startMarker = body.indexOf("<!--StartFragment-->");
+    const qsizetype endMarker = body.indexOf("<!--EndFragment-->", qMax<qsizetype>(startMarker, 0));
+    if (startMarker >= 0 && endMarker > startMarker)
+        return body.mid(startMarker,
+                        endMarker + qsizetype(strlen("<!--EndFragment-->")) - startMarker);
+    if (const QByteArray fragment = range("StartFragment", "EndFragment"); !fragment.isEmpty())
+        return fragment;
+    return body;
 }

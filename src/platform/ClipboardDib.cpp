@@ -6,15 +6,15 @@
 namespace {
 
 constexpr int BmpFileHeaderSize = 14;
+constexpr int CoreHeaderSize = 12;
 constexpr int ClassicHeaderSize = 40;
+constexpr quint32 ProfileEmbedded = 0x4D424544; // 'MBED'
+constexpr quint32 ProfileLinked = 0x4C494E4B;   // 'LINK'
 constexpr quint32 BiBitfields = 3;
 constexpr quint32 BiAlphaBitfields = 6;
 
 quint32 U32(const QByteArray& ABytes, int AOffset) {
     return qFromLittleEndian<quint32>(ABytes.constData() + AOffset);
-}
-quint16 U16(const QByteArray& ABytes, int AOffset) {
-    return qFromLittleEndian<quint16>(ABytes.constData() + AOffset);
 }
 
 void Put32(QByteArray& ABytes, int AOffset, quint32 AValue) {
@@ -30,41 +30,76 @@ quint32 DibHeaderSize(const QByteArray& ADib) {
     return ADib.size() < 4 ? 0 : U32(ADib, 0);
 }
 
+namespace {
+
+// Where the colour table starts: after the header and, for a classic header with bit fields,
+// the colour masks; -1 when the header is not understood.
+qint64 ColourTableAt(const QByteArray& ADib) {
+    const quint32 headerSize = DibHeaderSize(ADib);
+    if (headerSize < CoreHeaderSize || headerSize > quint32(ADib.size()) ||
+        (headerSize > CoreHeaderSize && headerSize < 16 + 4))
+        return -1;
+    if (headerSize != ClassicHeaderSize)
+        return headerSize;
+    const quint32 compression = U32(ADib, 16);
+    if (compression == BiBitfields)
+        return headerSize + 12;
+    if (compression == BiAlphaBitfields)
+        return headerSize + 16;
+    return headerSize;
+}
+
+// The bytes of the colour table: as many entries as the header says, which for more than 8
+// bits per pixel may be any number, else one per value of a pixel up to 8 bits. AHeaderSize
+// is the one ColourTableAt accepted.
+qint64 ColourTableBytes(const char* ADib, quint32 AHeaderSize) {
+    const bool core = AHeaderSize == CoreHeaderSize;
+    const quint16 bitCount = qFromLittleEndian<quint16>(ADib + (core ? 10 : 14));
+    qint64 entries = core || AHeaderSize < 36 ? 0 : qFromLittleEndian<quint32>(ADib + 32);
+    if (entries == 0 && bitCount >= 1 && bitCount <= 8)
+        entries = qint64(1) << bitCount;
+    return entries * (core ? 3 : 4);
+}
+
+} // namespace
+
+qint64 PackedPixelsOffset(const QByteArray& ADib) {
+    const qint64 tableAt = ColourTableAt(ADib);
+    if (tableAt < 0)
+        return -1;
+    const qint64 pixelsAt = tableAt + ColourTableBytes(ADib.constData(), DibHeaderSize(ADib));
+    return pixelsAt <= ADib.size() ? pixelsAt : -1;
+}
+
 QByteArray DibOfBmpFile(const QByteArray& ABmpFile) {
     if (ABmpFile.size() <= BmpFileHeaderSize || !ABmpFile.startsWith("BM"))
         return QByteArray();
-    return ABmpFile.mid(BmpFileHeaderSize);
+    QByteArray dib = ABmpFile.mid(BmpFileHeaderSize);
+    const qint64 packedAt = PackedPixelsOffset(dib);
+    const qint64 pixelsAt = qint64(U32(ABmpFile, 10)) - BmpFileHeaderSize;
+    if (packedAt < 0 || pixelsAt <= packedAt || pixelsAt > dib.size())
+        return dib; // packed already, or an offset that cannot be followed
+    // Pixels after a gap: the gap goes, and a colour profile after the pixels, kept by its
+    // offset from the header, moves with them.
+    const quint32 colourSpace = DibHeaderSize(dib) >= DibV5HeaderSize ? U32(dib, 56) : 0;
+    if (colourSpace == ProfileEmbedded || colourSpace == ProfileLinked) {
+        const qint64 profileAt = U32(dib, 112);
+        if (profileAt >= pixelsAt)
+            Put32(dib, 112, quint32(profileAt - (pixelsAt - packedAt)));
+    }
+    dib.remove(packedAt, pixelsAt - packedAt);
+    return dib;
 }
 
 QByteArray BmpFileOfDib(const QByteArray& ADib) {
-    const quint32 headerSize = DibHeaderSize(ADib);
-    if (headerSize < 12 || headerSize > quint32(ADib.size()))
+    const qint64 pixelsAt = PackedPixelsOffset(ADib);
+    if (pixelsAt < 0)
         return QByteArray();
-    // The pixels follow the header, the colour masks of a classic header and the colour table.
-    quint32 pixelsAt = headerSize;
-    if (headerSize >= ClassicHeaderSize) {
-        const quint16 bitCount = U16(ADib, 14);
-        const quint32 compression = U32(ADib, 16);
-        quint32 colours = U32(ADib, 32);
-        if (colours == 0 && bitCount <= 8)
-            colours = 1u << bitCount;
-        if (headerSize == ClassicHeaderSize && compression == BiBitfields)
-            pixelsAt += 12;
-        else if (headerSize == ClassicHeaderSize && compression == BiAlphaBitfields)
-            pixelsAt += 16;
-        if (colours > 256)
-            return QByteArray();
-        pixelsAt += colours * 4;
-    } else {
-        const quint16 bitCount = U16(ADib, 10);
-        if (bitCount <= 8)
-            pixelsAt += (1u << bitCount) * 3;
-    }
     QByteArray file(BmpFileHeaderSize, '\0');
     file[0] = 'B';
     file[1] = 'M';
     Put32(file, 2, quint32(BmpFileHeaderSize + ADib.size()));
-    Put32(file, 10, BmpFileHeaderSize + pixelsAt);
+    Put32(file, 10, quint32(BmpFileHeaderSize + pixelsAt));
     return file + ADib;
 }
 

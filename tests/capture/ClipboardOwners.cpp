@@ -6,17 +6,24 @@
 #include <QThread>
 #include <QTimer>
 
+#include <poll.h>
+
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-xcb_atom_t ClipboardAtom(xcb_connection_t* AConnection) {
-    const char name[] = "CLIPBOARD";
+xcb_atom_t InternAtom(xcb_connection_t* AConnection, const QByteArray& AName) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        AConnection, xcb_intern_atom(AConnection, 0, sizeof name - 1, name), nullptr);
+        AConnection, xcb_intern_atom(AConnection, 0, uint16_t(AName.size()), AName.constData()),
+        nullptr);
     const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
     std::free(reply);
     return atom;
+}
+
+xcb_atom_t ClipboardAtom(xcb_connection_t* AConnection) {
+    return InternAtom(AConnection, "CLIPBOARD");
 }
 
 } // namespace
@@ -98,4 +105,69 @@ TSilentOwner::TSilentOwner() {
 
 TSilentOwner::~TSilentOwner() {
     xcb_disconnect(FConnection);
+}
+
+TTargetsOwner::TTargetsOwner(const QMap<QByteArray, QByteArray>& AValues) {
+    FConnection = xcb_connect(nullptr, nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data;
+    FWindow = xcb_generate_id(FConnection);
+    xcb_create_window(FConnection, XCB_COPY_FROM_PARENT, FWindow, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+    FTargets = InternAtom(FConnection, "TARGETS");
+    for (auto it = AValues.cbegin(); it != AValues.cend(); ++it)
+        FByAtom.insert(InternAtom(FConnection, it.key()), it.value());
+}
+
+TTargetsOwner::~TTargetsOwner() {
+    FStop = true;
+    if (FThread.joinable())
+        FThread.join();
+    xcb_disconnect(FConnection);
+}
+
+bool TTargetsOwner::Offer() {
+    const xcb_window_t previous = ClipboardOwner();
+    xcb_set_selection_owner(FConnection, FWindow, ClipboardAtom(FConnection), XCB_CURRENT_TIME);
+    xcb_flush(FConnection);
+    FThread = std::thread([this] { Serve(); });
+    return WaitForNewOwner(previous);
+}
+
+void TTargetsOwner::Serve() {
+    while (!FStop) {
+        pollfd descriptor{xcb_get_file_descriptor(FConnection), POLLIN, 0};
+        poll(&descriptor, 1, 20);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(FConnection)) {
+            if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST)
+                Answer(*reinterpret_cast<xcb_selection_request_event_t*>(event));
+            std::free(event);
+        }
+    }
+}
+
+void TTargetsOwner::Answer(const xcb_selection_request_event_t& ARequest) {
+    xcb_atom_t property = ARequest.property == XCB_NONE ? ARequest.target : ARequest.property;
+    if (ARequest.target == FTargets) {
+        QList<xcb_atom_t> targets{FTargets};
+        targets += FByAtom.keys();
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, ARequest.requestor, property,
+                            XCB_ATOM_ATOM, 32, uint32_t(targets.size()), targets.constData());
+    } else if (FByAtom.contains(ARequest.target)) {
+        const QByteArray value = FByAtom.value(ARequest.target);
+        xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, ARequest.requestor, property,
+                            ARequest.target, 8, uint32_t(value.size()), value.constData());
+    } else {
+        property = XCB_NONE;
+    }
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = ARequest.time;
+    notify.requestor = ARequest.requestor;
+    notify.selection = ARequest.selection;
+    notify.target = ARequest.target;
+    notify.property = property;
+    char padded[32] = {};
+    std::memcpy(padded, &notify, sizeof notify);
+    xcb_send_event(FConnection, 0, ARequest.requestor, XCB_EVENT_MASK_NO_EVENT, padded);
+    xcb_flush(FConnection);
 }

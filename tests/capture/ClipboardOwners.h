@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryFile>
 
 #include <xcb/xcb.h>
+
+#include <atomic>
+#include <thread>
 
 // The current owner of the CLIPBOARD selection, asked on a connection of its own.
 xcb_window_t ClipboardOwner();
@@ -38,6 +42,31 @@ public:
 
 private:
     xcb_connection_t* FConnection = nullptr;
+};
+
+// A client, in a thread of its own, that owns the clipboard with several targets and answers
+// each with its value in one piece (values of up to some hundred kilobytes); it refuses other
+// targets.
+class TTargetsOwner {
+public:
+    explicit TTargetsOwner(const QMap<QByteArray, QByteArray>& AValues);
+    ~TTargetsOwner();
+    TTargetsOwner(const TTargetsOwner&) = delete;
+    TTargetsOwner& operator=(const TTargetsOwner&) = delete;
+
+    // Returns once it owns the clipboard.
+    bool Offer();
+
+private:
+    void Serve();
+    void Answer(const xcb_selection_request_event_t& ARequest);
+
+    QMap<xcb_atom_t, QByteArray> FByAtom;
+    xcb_connection_t* FConnection = nullptr;
+    xcb_window_t FWindow = XCB_NONE;
+    xcb_atom_t FTargets = XCB_NONE;
+    std::thread FThread;
+    std::atomic<bool> FStop{false};
 };
 
 // What xclip reads from the clipboard as ATarget. The event loop keeps running meanwhile,

@@ -92,6 +92,18 @@ void TestClipboardReading::capture_data() {
                   true}
         << int(ckText) << QStringLiteral("t") << QByteArray() << QStringLiteral("CF_DIB") << dib
         << false;
+    const QByteArray text = MakeUnicodeTextBlock(QStringLiteral("t"));
+    QTest::newRow("text with a bogus PNG stays text")
+        << TOffer{{{PngFormat, "not a picture"}, {CF_UNICODETEXT, text}}} << int(ckText)
+        << QStringLiteral("t") << QByteArray() << QString() << QByteArray() << false;
+    QByteArray damaged = png;
+    damaged[damaged.size() / 2] = char(damaged.at(damaged.size() / 2) ^ 0x10);
+    QTest::newRow("damaged PNG with text stays text")
+        << TOffer{{{PngFormat, damaged}, {CF_UNICODETEXT, text}}} << int(ckText)
+        << QStringLiteral("t") << QByteArray() << QString() << QByteArray() << false;
+    QTest::newRow("truncated PNG gives way to the DIB")
+        << TOffer{{{PngFormat, png.left(png.size() - 12)}, {CF_DIB, dib}}} << int(ckImage)
+        << QString() << QByteArray() << QStringLiteral("CF_DIB") << dib << true;
     QTest::newRow("files win over a picture")
         << TOffer{{{CF_HDROP, MakeDropFilesBlock({QStringLiteral("/tmp/a")})}, {PngFormat, png}}}
         << int(ckFiles) << QString() << QByteArray() << QStringLiteral("PNG") << png << true;

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void heldTooLongWritesNothing();
     void refusedBlockClosesAndRaises();
     void undecodablePictureRaisesAfterTheOtherFormats();
+    void refusedRawPictureStillWritesTheBitmap_data();
+    void refusedRawPictureStillWritesTheBitmap();
 };
 
 void TestClipboardWriting::write_data() {
@@ -89,9 +91,11 @@ void TestClipboardWriting::write_data() {
         << TFormats{{PngFormat, png}} << true;
     QTest::newRow("unknown picture format name")
         << TClipArgs{.Raw = "gif", .RawFormat = QStringLiteral("GIF")} << TFormats{} << false;
-    QTest::newRow("file list with a blank line")
-        << TClipArgs{.Files = QStringLiteral(" /tmp/a.txt \r\n   \r\n")}
-        << TFormats{{CF_HDROP, MakeDropFilesBlock({QStringLiteral("/tmp/a.txt")})}} << false;
+    QTest::newRow("file list with a blank line, paths as written")
+        << TClipArgs{.Files = QStringLiteral("/tmp/a.txt \r\n   \r\n/tmp/\x01\r\n")}
+        << TFormats{{CF_HDROP, MakeDropFilesBlock(
+                                   {QStringLiteral("/tmp/a.txt "), QStringLiteral("/tmp/\x01")})}}
+        << false;
     QTest::newRow("file list of blank lines")
         << TClipArgs{.Files = QStringLiteral("\r\n \n\t")} << TFormats{} << false;
     QTest::newRow("all arguments empty") << TClipArgs{} << TFormats{} << false;
@@ -158,6 +162,29 @@ void TestClipboardWriting::undecodablePictureRaisesAfterTheOtherFormats() {
     QVERIFY(!clipboard.IsOpen());
     QCOMPARE(clipboard.Content().keys(), (QList<TClipFormat>{CF_DIB, CF_UNICODETEXT}));
     QVERIFY(clipboard.Bitmap().isNull());
+}
+
+void TestClipboardWriting::refusedRawPictureStillWritesTheBitmap_data() {
+    QTest::addColumn<bool>("withPng");
+    QTest::newRow("with its PNG: the bitmap goes out, nothing raised") << true;
+    QTest::newRow("without a PNG: raised") << false;
+}
+
+void TestClipboardWriting::refusedRawPictureStillWritesTheBitmap() {
+    QFETCH(bool, withPng);
+    TFakeClipboard clipboard;
+    clipboard.RefuseFormat(CF_DIB);
+    const TClipArgs args{.Text = QStringLiteral("t"),
+                         .Png = withPng ? EncodePng(Picture()) : QByteArray(),
+                         .Raw = MakeDib(Picture()),
+                         .RawFormat = QStringLiteral("CF_DIB")};
+    if (withPng)
+        Write(clipboard, args);
+    else
+        QVERIFY_THROWS_EXCEPTION(TClipboardError, Write(clipboard, args));
+    QVERIFY(!clipboard.IsOpen());
+    QCOMPARE(clipboard.Content().keys(), QList<TClipFormat>{CF_UNICODETEXT});
+    QCOMPARE(clipboard.Bitmap().isNull(), !withPng);
 }
 
 QTEST_GUILESS_MAIN(TestClipboardWriting)

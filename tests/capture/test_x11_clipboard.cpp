@@ -258,7 +258,7 @@ void TestX11Clipboard::captureFromXclip_data() {
     QTest::newRow("HTML with a meta charset")
         << QByteArray("text/html") << QByteArray("<meta charset=\"iso-8859-1\"><p>caf\xe9</p>")
         << int(ckHtml) << QString()
-        << QStringLiteral("<meta charset=\"iso-8859-1\"><p>café</p>").toUtf8() << QByteArray()
+        << QStringLiteral("<meta charset=\"utf-8\"><p>café</p>").toUtf8() << QByteArray()
         << QString() << QString() << QByteArray();
     QTest::newRow("RTF") << QByteArray("text/rtf") << QByteArray("{\\rtf1\\ansi Hello}")
                          << int(ckRtf) << QString() << QByteArray()

@@ -2,6 +2,7 @@
 
 #include "platform/ClipboardBlocks.h"
 #include "platform/ClipboardDib.h"
+#include "platform/HtmlCharset.h"
 #include "platform/x11/X11ClipboardMimeData.h"
 #include "platform/x11/X11ClipboardTargets.h"
 
@@ -168,7 +169,7 @@ const QByteArrayList& TX11Clipboard::Targets() {
         if (const QMimeData* mime = LocalContent()) {
             for (const QString& format : mime->formats())
                 targets.append(format.toUtf8());
-            if (mime->hasText())
+            if (HasOwnText(*mime))
                 targets += UnicodeTextTargets + QByteArrayList{LatinTextTarget};
             if (mime->hasImage())
                 targets.append(PngTarget);
@@ -198,9 +199,9 @@ QByteArray TX11Clipboard::FirstOffered(const QByteArrayList& ATargets) {
 
 std::optional<QByteArray> TX11Clipboard::LocalTargetData(const QMimeData& AMime,
                                                          const QByteArray& ATarget) {
-    if (ATarget == LatinTextTarget)
+    if (ATarget == LatinTextTarget && HasOwnText(AMime))
         return AMime.text().toLatin1();
-    if (UnicodeTextTargets.contains(ATarget) && AMime.hasText())
+    if (UnicodeTextTargets.contains(ATarget) && HasOwnText(AMime))
         return AMime.text().toUtf8();
     if (AMime.hasFormat(QString::fromUtf8(ATarget)))
         return AMime.data(QString::fromUtf8(ATarget));
@@ -278,6 +279,12 @@ void TX11Clipboard::Close() {
     FOpen = false;
     if (FPending) {
         BringQtTimeUpToDate();
+        QByteArrayList offered;
+        QByteArrayList refused;
+        if (FileListTargets(*FPending, offered, refused))
+            FOfferedTargets.Offer(FPending, offered, refused);
+        else
+            FOfferedTargets.Offer(nullptr, {}, {});
         QGuiApplication::clipboard()->setMimeData(FPending, QClipboard::Clipboard);
         FPending = nullptr; // QClipboard owns it now
     }
@@ -375,7 +382,7 @@ bool TX11Clipboard::SetData(TClipFormat AFormat, const QByteArray& ABlock) {
         return true;
     }
     case CF_TEXT:
-        if (!FPending->hasText())
+        if (!HasOwnText(*FPending))
             FPending->setText(TextOfAnsiTextBlock(ABlock));
         return true;
     case CF_HDROP: {
@@ -396,7 +403,9 @@ bool TX11Clipboard::SetData(TClipFormat AFormat, const QByteArray& ABlock) {
         break;
     }
     if (IsFormat(AFormat, HtmlFormatName)) {
-        FPending->SetRaw(QString::fromUtf8(HtmlTarget), DocumentOfHtmlFormatBlock(ABlock));
+        // The block's document is UTF-8, whatever the page says.
+        FPending->SetRaw(QString::fromUtf8(HtmlTarget),
+                         DeclareUtf8(DocumentOfHtmlFormatBlock(ABlock)));
         return true;
     }
     if (IsFormat(AFormat, RtfFormatName)) {

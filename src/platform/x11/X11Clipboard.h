@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clipboard.h"
+#include "platform/x11/X11OfferedTargets.h"
 #include "platform/x11/X11SelectionReader.h"
 
 #include <QByteArrayList>
@@ -80,4 +81,5 @@ private:
     bool FOpen = false;
     TX11ClipboardMimeData* FPending = nullptr; // what is being written between Empty and Close
     QWindow* FTimeWindow = nullptr;            // receives the server's time on Qt's connection
+    TX11OfferedTargets FOfferedTargets;        // what a written file list offers
 };

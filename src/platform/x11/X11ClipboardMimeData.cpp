@@ -18,3 +18,7 @@ QVariant TX11ClipboardMimeData::retrieveData(const QString& AFormat, QMetaType A
         return raw.value();
     return QMimeData::retrieveData(AFormat, AType);
 }
+
+bool HasOwnText(const QMimeData& AContent) {
+    return AContent.formats().contains(QStringLiteral("text/plain"));
+}

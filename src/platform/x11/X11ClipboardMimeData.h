@@ -19,3 +19,6 @@ protected:
 private:
     QMap<QString, QByteArray> FRaw;
 };
+
+// Whether a content has a text of its own: QMimeData counts a list of URLs as text too.
+bool HasOwnText(const QMimeData& AContent);

@@ -1,6 +1,5 @@
 #include "platform/x11/X11ClipboardTargets.h"
 
-#include <QStringDecoder>
 #include <QUrl>
 
 const QByteArrayList UnicodeTextTargets = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain"};
@@ -36,18 +35,6 @@ QByteArrayList UrisOfPaths(const QStringList& APaths) {
 }
 
 } // namespace
-
-QByteArray HtmlAsUtf8(const QByteArray& AHtml) {
-    QStringDecoder decoder = QStringDecoder::decoderForHtml(AHtml);
-    if (!decoder.isValid())
-        return AHtml;
-    QString text = decoder.decode(AHtml);
-    if (decoder.hasError())
-        return AHtml;
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text.toUtf8();
-}
 
 QStringList PathsOfUriList(const QByteArray& AUriList) {
     return PathsOfUriLines(AUriList.split('\n'));

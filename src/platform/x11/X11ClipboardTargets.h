@@ -17,10 +17,6 @@ extern const QByteArray PngTarget;
 extern const QByteArrayList BmpTargets;
 extern const QByteArray PasswordHintTarget;
 
-// A text/html value as UTF-8: decoded by its byte-order mark, else its meta charset, else
-// taken as UTF-8.
-QByteArray HtmlAsUtf8(const QByteArray& AHtml);
-
 // The local paths of a text/uri-list value; other URIs and comment lines are skipped.
 QStringList PathsOfUriList(const QByteArray& AUriList);
 // The local paths of an x-special/gnome-copied-files value ("copy" or "cut", then URIs).
