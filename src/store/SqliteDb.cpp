@@ -202,7 +202,14 @@ qint64 TSqliteStatement::Int(int AColumn) const {
 
 QString TSqliteStatement::Text(int AColumn) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, AColumn));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(FStmt, AColumn)) : QString();
+    if (!text)
+        return QString();
+    const int size = sqlite3_column_bytes(FStmt, AColumn);
+    QString value = QString::fromUtf8(text, size);
+    // The decoder drops a leading byte-order mark; a stored text keeps every character.
+    if (size >= 3 && qstrncmp(text, "\xEF\xBB\xBF", 3) == 0)
+        value.prepend(QChar(0xFEFF));
+    return value;
 }
 
 std::string_view TSqliteStatement::Utf8(int AColumn) const {

@@ -128,6 +128,9 @@ void TestClipStore::addClipStoresEveryColumn() {
     const TClipRow row = Row(id);
     QCOMPARE(row.kind, int(ckRtf));
     QCOMPARE(row.text, QStringLiteral("plain \u00e9"));
+    // a leading byte-order mark is a character of the text like any other
+    FData->AddText(QStringLiteral("\uFEFFmarked"), {}, false);
+    QCOMPARE(Row(FData->LatestClipId()).text, QStringLiteral("\uFEFFmarked"));
     QCOMPARE(row.html, QStringLiteral("html text"));
     QCOMPARE(row.html_raw, QByteArray("<b>raw</b>"));
     QCOMPARE(row.rtf, QStringLiteral("rtf text"));
