@@ -132,6 +132,10 @@ void TestX11ClipFormats::capturedAndWrittenBack_data() {
                                << QByteArray() << int(ckFiles) << QByteArray("TARGETS")
                                << QByteArray() << false << fileTargets
                                << textTargets + QByteArrayList{"text/x-moz-url"};
+    QTest::newRow("file list asked for as text")
+        << TValues{{"text/uri-list", "file:///tmp/c.txt"}} << QByteArray() << int(ckFiles)
+        << QByteArray("text/plain") << QByteArray() << false << QByteArrayList{}
+        << QByteArrayList{"file:///tmp/c.txt"};
     QTest::newRow("file list with a text of its own")
         << TValues{{"text/uri-list", "file:///tmp/c.txt"}, {"UTF8_STRING", "notes"}} << QByteArray()
         << int(ckFiles) << QByteArray("TARGETS") << QByteArray() << false

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void searchTextKeepsOneCharacterPerByte();
     void splitNonEmptyLines_data();
     void splitNonEmptyLines();
+    void splitFileList_data();
+    void splitFileList();
     void firstNonBlank_data();
     void firstNonBlank();
     void summary_data();
@@ -204,6 +206,24 @@ void TestCapturedClip::splitNonEmptyLines() {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
     QCOMPARE(SplitNonEmptyLines(text), lines);
+}
+
+void TestCapturedClip::splitFileList_data() {
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("CR LF, LF and blank lines")
+        << QStringLiteral("/a\r\n\r\n \t\r\n/b\n") << QStringList{"/a", "/b"};
+    QTest::newRow("spaces at the ends are part of a name")
+        << QStringLiteral("/tmp/x \r\n /tmp/y\r\n") << QStringList{"/tmp/x ", " /tmp/y"};
+    QTest::newRow("control characters are part of a name")
+        << QStringLiteral("/tmp/\x01\x02\r\n/\x1b\t\r\n")
+        << QStringList{"/tmp/\x01\x02", "/\x1b\t"};
+}
+
+void TestCapturedClip::splitFileList() {
+    QFETCH(QString, files);
+    QFETCH(QStringList, paths);
+    QCOMPARE(SplitFileList(files), paths);
 }
 
 void TestCapturedClip::firstNonBlank_data() {
