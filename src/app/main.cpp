@@ -7,6 +7,7 @@
 #include "ui/StashwellApplication.h"
 #include "ui/Theme.h"
 #include "ui/uMain.h"
+#include "update/StartupCheck.h"
 
 #include <unistd.h>
 
@@ -39,5 +40,6 @@ int main(int argc, char* argv[]) {
     QObject::connect(&sessionEnd, &TSessionEnd::SaveRequested, &frmMain, &TfrmMain::SaveLayout);
     QApplication::setWindowIcon(frmMain.windowIcon());
     frmMain.show();
+    ScheduleStartupVersionCheck(&frmMain);
     return app.exec();
 }

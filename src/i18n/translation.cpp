@@ -109,7 +109,7 @@ void LoadTranslationFrom(const QString& ADefaultCode, const QString& AFilePath) 
         state.CurrentLanguage = stored;
 
     QFile file(AFilePath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (AFilePath.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
     std::optional<TTranslationTable> table = ParseTranslationFile(file.readAll());
     if (!table)

@@ -19,6 +19,7 @@
 #include "ui/PastePath.h"
 #include "ui/preview/PreviewPane.h"
 #include "ui/uSettings.h"
+#include "update/AboutBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,6 +98,7 @@ TfrmMain::TfrmMain(TdmData& AData, const TPlatform& APlatform, QWidget* AParent)
             [this] { FClipEditing->btnEdit_ApplyClick(); });
     connect(FPreviewPane->btnCancelEditing, &QPushButton::clicked, this,
             [this] { FClipEditing->btnCancelEditingClick(); });
+    connect(ui.btnAbout, &QToolButton::clicked, this, [this] { ShowAboutBox(this); });
 
     FormCreate();
     CreateSettingsForm();

@@ -1,0 +1,93 @@
+#include "update/uNewVersionCheck.h"
+
+#include "i18n/translation.h"
+#include "update/SecureRequest.h"
+#include "update/UpdateServer.h"
+
+#include <QNetworkAccessManager>
+#include <QRegularExpression>
+
+namespace {
+
+QStringList Lines(const QByteArray& AContents) {
+    QString text = QString::fromUtf8(AContents);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the end of the last line
+    return lines;
+}
+
+bool WholeNumber(const QString& AText, int& AValue) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!digits.match(AText).hasMatch())
+        return false;
+    bool ok = false;
+    AValue = AText.toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+TNewVersionState& NewVersionState() {
+    static TNewVersionState state;
+    return state;
+}
+
+QString VersionDisplayText(const QString& ANumber) {
+    if (ANumber.isEmpty())
+        return ANumber;
+    return ANumber.left(ANumber.size() - 1) + u'.' + ANumber.right(1);
+}
+
+bool EvaluateVersionPages(const QByteArray& AVersionPage, const QByteArray& AChangeLog,
+                          TNewVersionState& AState) {
+    const QStringList versionLines = Lines(AVersionPage);
+    if (versionLines.isEmpty())
+        return false;
+    const QString first = versionLines.first().trimmed();
+    const qsizetype slash = first.indexOf(u'/');
+    if (slash < 0)
+        return false;
+    const QString latestText = first.left(slash).trimmed();
+    int latest = 0, minimum = 0;
+    if (!WholeNumber(latestText, latest) || !WholeNumber(first.mid(slash + 1).trimmed(), minimum))
+        return false;
+
+    QString tail = QStringLiteral("\n\n") + Translate("What's new:") + u'\n';
+    for (const QString& line : Lines(AChangeLog))
+        if (!line.isEmpty()) // lines of spaces stay
+            tail += line + u'\n';
+    const QString shown = VersionDisplayText(latestText);
+    if (minimum > ProgramVersionNumber) {
+        AState.ForceUpdate = true;
+        AState.NewVersionMessage =
+            Translate("This version of the software is out of date. You must download the "
+                      "current version %s to continue using the software.")
+                .replace(QStringLiteral("%s"), shown) +
+            tail;
+        return true;
+    }
+    if (latest > ProgramVersionNumber) {
+        AState.NewVersionMessage =
+            Translate("The new version %s is available").replace(QStringLiteral("%s"), shown) +
+            tail;
+        return true;
+    }
+    return false;
+}
+
+bool CheckForNewVersion() {
+    const TUpdateServer server = UpdateServer();
+    const QDeadlineTimer deadline(CheckTimeLimitMs);
+    QNetworkAccessManager manager;
+    QByteArray versionPage, changeLog;
+    QString error;
+    if (!FetchPage(manager, server.VersionPage(), deadline, versionPage, error) ||
+        !FetchPage(manager, server.ChangeLogPage(), deadline, changeLog, error))
+        return false;
+    return EvaluateVersionPages(versionPage, changeLog, NewVersionState());
+}
