@@ -93,6 +93,7 @@ private Q_SLOTS:
 void TestX11ClipFormats::capturedAndWrittenBack_data() {
     QTest::addColumn<TValues>("offer");
     QTest::addColumn<QByteArray>("storedHtml"); // a block from elsewhere instead of the captured
+    QTest::addColumn<QByteArray>("storedDib");  // likewise for the raw picture
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("readTarget");
     QTest::addColumn<QByteArray>("expected");    // what xclip reads, when not empty
@@ -102,53 +103,61 @@ void TestX11ClipFormats::capturedAndWrittenBack_data() {
 
     const QByteArray page = "<html><body><p>n</p></body></html>";
     QTest::newRow("HTML ending in a NUL")
-        << TValues{{"text/html", page + '\0'}} << QByteArray() << int(ckHtml)
+        << TValues{{"text/html", page + '\0'}} << QByteArray() << QByteArray() << int(ckHtml)
         << QByteArray("text/html") << page << false << QByteArrayList{} << QByteArrayList{};
     const QByteArray wrongOffsets = "Version:0.9\r\nStartHTML:0000000500\r\nEndHTML:0000000900\r\n"
                                     "StartFragment:0000000600\r\nEndFragment:0000000700\r\n" +
                                     page;
     QTest::newRow("stored block with wrong offsets")
-        << TValues{{"text/html", "<p>captured</p>"}} << wrongOffsets << int(ckHtml)
+        << TValues{{"text/html", "<p>captured</p>"}} << wrongOffsets << QByteArray() << int(ckHtml)
         << QByteArray("text/html") << page << false << QByteArrayList{} << QByteArrayList{};
     QTest::newRow("Latin-1 page")
         << TValues{{"text/html",
                     "<html><head><meta charset=\"iso-8859-1\"></head><body>caf\xe9</body></html>"}}
-        << QByteArray() << int(ckHtml) << QByteArray("text/html")
+        << QByteArray() << QByteArray() << int(ckHtml) << QByteArray("text/html")
         << QByteArray("<html><head><meta charset=\"utf-8\"></head><body>café</body></html>")
         << false << QByteArrayList{} << QByteArrayList{};
     QTest::newRow("BMP with a gap before its pixels")
-        << TValues{{"image/bmp", BmpFile(Picture(), 0, 70)}} << QByteArray() << int(ckImage)
-        << QByteArray("image/bmp") << QByteArray() << true << QByteArrayList{} << QByteArrayList{};
+        << TValues{{"image/bmp", BmpFile(Picture(), 0, 70)}} << QByteArray() << QByteArray()
+        << int(ckImage) << QByteArray("image/bmp") << QByteArray() << true << QByteArrayList{}
+        << QByteArrayList{};
     QTest::newRow("BMP with a table of 300 colours")
-        << TValues{{"image/bmp", BmpFile(Picture(), 300, 0)}} << QByteArray() << int(ckImage)
-        << QByteArray("image/bmp") << QByteArray() << true << QByteArrayList{} << QByteArrayList{};
+        << TValues{{"image/bmp", BmpFile(Picture(), 300, 0)}} << QByteArray() << QByteArray()
+        << int(ckImage) << QByteArray("image/bmp") << QByteArray() << true << QByteArrayList{}
+        << QByteArrayList{};
     QTest::newRow("BMP with a table of 300 colours, as PNG")
-        << TValues{{"image/bmp", BmpFile(Picture(), 300, 0)}} << QByteArray() << int(ckImage)
-        << QByteArray("image/png") << QByteArray() << true << QByteArrayList{} << QByteArrayList{};
+        << TValues{{"image/bmp", BmpFile(Picture(), 300, 0)}} << QByteArray() << QByteArray()
+        << int(ckImage) << QByteArray("image/png") << QByteArray() << true << QByteArrayList{}
+        << QByteArrayList{};
+    QTest::newRow("DIB that cannot be written, offered as PNG")
+        << TValues{{"image/bmp", BmpFile(Picture(), 0, 0)}} << QByteArray()
+        << QByteArray("\x28\0\0\0\x07\0\0\0", 8) << int(ckImage) << QByteArray("image/png")
+        << QByteArray() << true << QByteArrayList{} << QByteArrayList{};
     const QByteArrayList textTargets{"UTF8_STRING", "STRING", "TEXT", "text/plain"};
     const QByteArrayList fileTargets{"text/uri-list", "x-special/gnome-copied-files"};
     QTest::newRow("file list") << TValues{{"text/uri-list",
                                            "file:///tmp/a%20b.txt\r\nfile:///tmp/c.txt\r\n"}}
-                               << QByteArray() << int(ckFiles) << QByteArray("TARGETS")
-                               << QByteArray() << false << fileTargets
+                               << QByteArray() << QByteArray() << int(ckFiles)
+                               << QByteArray("TARGETS") << QByteArray() << false << fileTargets
                                << textTargets + QByteArrayList{"text/x-moz-url"};
     QTest::newRow("file list asked for as text")
-        << TValues{{"text/uri-list", "file:///tmp/c.txt"}} << QByteArray() << int(ckFiles)
-        << QByteArray("text/plain") << QByteArray() << false << QByteArrayList{}
+        << TValues{{"text/uri-list", "file:///tmp/c.txt"}} << QByteArray() << QByteArray()
+        << int(ckFiles) << QByteArray("text/plain") << QByteArray() << false << QByteArrayList{}
         << QByteArrayList{"file:///tmp/c.txt"};
     QTest::newRow("file list with a text of its own")
         << TValues{{"text/uri-list", "file:///tmp/c.txt"}, {"UTF8_STRING", "notes"}} << QByteArray()
-        << int(ckFiles) << QByteArray("TARGETS") << QByteArray() << false
+        << QByteArray() << int(ckFiles) << QByteArray("TARGETS") << QByteArray() << false
         << fileTargets + textTargets << QByteArrayList{"text/x-moz-url"};
     QTest::newRow("bogus image/png with a text")
         << TValues{{"image/png", "no picture here"}, {"UTF8_STRING", "words"}} << QByteArray()
-        << int(ckText) << QByteArray("TARGETS") << QByteArray() << false
+        << QByteArray() << int(ckText) << QByteArray("TARGETS") << QByteArray() << false
         << QByteArrayList{"UTF8_STRING"} << QByteArrayList{"image/png", "image/bmp"};
 }
 
 void TestX11ClipFormats::capturedAndWrittenBack() {
     QFETCH(TValues, offer);
     QFETCH(QByteArray, storedHtml);
+    QFETCH(QByteArray, storedDib);
     QFETCH(int, kind);
     QFETCH(QByteArray, readTarget);
     QFETCH(QByteArray, expected);
@@ -162,6 +171,8 @@ void TestX11ClipFormats::capturedAndWrittenBack() {
     QCOMPARE(clip.Kind, kind);
     if (!storedHtml.isEmpty())
         clip.HtmlBytes = storedHtml;
+    if (!storedDib.isEmpty())
+        clip.ImageRawBytes = storedDib;
     WriteBack(clipboard, clip);
 
     const QByteArray read = ReadWithXclip(readTarget);
