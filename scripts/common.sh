@@ -11,7 +11,8 @@ BUILD_PACKAGES=(
     libx11-dev libx11-xcb-dev libxtst-dev libxcb1-dev libxcb-xfixes0-dev libxcb-xtest0-dev
     libxcb-keysyms1-dev libxkbcommon-dev libxkbcommon-x11-dev
 )
-TEST_PACKAGES=(xvfb openbox xclip xdotool x11-utils imagemagick python3 python3-tk pcmanfm openssl)
+TEST_PACKAGES=(xvfb openbox xclip xdotool x11-utils imagemagick python3 python3-tk pcmanfm openssl
+    dbus python3-pyatspi at-spi2-core)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -64,6 +64,9 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FHome.path() + QStringLiteral("/run"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        // The version check goes to a closed local port, never to the real server.
+        env.insert(QStringLiteral("STASHWELL_UPDATE_SERVER"),
+                   QStringLiteral("https://127.0.0.1:9"));
         for (const QString& name : FExtraEnvironment.keys())
             env.insert(name, FExtraEnvironment.value(name));
         return env;
