@@ -135,7 +135,9 @@ void TestShippedTranslations::everyTextOfTheProgramHasATranslatedRow() {
         else if (rows.value(text).contains(QString()))
             untranslated.append(text);
     }
-    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no row: ") + missing.join(u'|')));
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(QStringLiteral("add a row in every language to src/i18n/transl.dt for: ") +
+                        missing.join(u'|')));
     QVERIFY2(untranslated.isEmpty(),
              qPrintable(QStringLiteral("empty translation: ") + untranslated.join(u'|')));
 }
