@@ -31,6 +31,8 @@ struct TCapturedClip {
     bool HasRtf = false;
     bool HasImage = false;
     bool HasFiles = false;
+    // A format was left out because it was larger than a clip may hold.
+    bool FormatSkipped = false;
 
     bool HasAny() const { return HasText || HasHtml || HasRtf || HasImage || HasFiles; }
     void Clear() { *this = TCapturedClip(); }

@@ -34,7 +34,9 @@ void TClipWatcher::ClipboardUpdated() {
     }
     // The clip read for the signature is the one announced: the clipboard is read once.
     TCapturedClip clip;
+    const quint64 oversized = FClipboard.OversizedFormats();
     CaptureClipboard(FClipboard, clip, OwnerId());
+    clip.FormatSkipped = FClipboard.OversizedFormats() != oversized;
     const QString signature = ClipSignature(clip);
     if (!signature.isEmpty() && signature == FLastSig)
         return;

@@ -53,10 +53,25 @@ public:
     // The owner marked the content as a password that must not be recorded.
     virtual bool IsSecret() = 0;
 
+    // A format whose block is larger than this many bytes is left unread, as if it were
+    // absent; 0 means no limit.
+    void SetMaxFormatBytes(qint64 ABytes) { FMaxFormatBytes = ABytes > 0 ? ABytes : 0; }
+    qint64 MaxFormatBytes() const { return FMaxFormatBytes; }
+    // How many formats have been left unread so far because of their size.
+    quint64 OversizedFormats() const { return FOversizedFormats; }
+
     // Changed() is emitted once per clipboard change while listening.
     virtual void StartListening() = 0;
     virtual void StopListening() = 0;
 
 Q_SIGNALS:
     void Changed();
+
+protected:
+    bool IsOversized(qint64 ASize) const { return FMaxFormatBytes > 0 && ASize > FMaxFormatBytes; }
+    void CountOversizedFormat() { ++FOversizedFormats; }
+
+private:
+    qint64 FMaxFormatBytes = 0;
+    quint64 FOversizedFormats = 0;
 };

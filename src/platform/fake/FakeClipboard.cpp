@@ -79,7 +79,12 @@ bool TFakeClipboard::Empty() {
 QByteArray TFakeClipboard::GetData(TClipFormat AFormat) {
     if (!FOpen)
         return QByteArray();
-    return FContent.value(AFormat);
+    const QByteArray block = FContent.value(AFormat);
+    if (IsOversized(block.size())) {
+        CountOversizedFormat();
+        return QByteArray();
+    }
+    return block;
 }
 
 bool TFakeClipboard::SetData(TClipFormat AFormat, const QByteArray& ABlock) {

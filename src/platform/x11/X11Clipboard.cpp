@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
@@ -156,8 +157,33 @@ void TX11Clipboard::Refresh() {
     FContentOwner = owner;
     FLocal = OwnedByThisProgram(owner);
     FOwnerSilent = false;
+    FOwnerAnswered = false;
+    FReadTimeLeftMs = ContentReadLimitMs;
     FTargets.reset();
     FValues.clear();
+    FOversized.clear();
+}
+
+TX11SelectionReader::TResult TX11Clipboard::ReadFromOwner(const QByteArray& ATarget,
+                                                          QByteArray& AValue) {
+    AValue.clear();
+    if (FOwnerSilent || FReadTimeLeftMs <= 0)
+        return TX11SelectionReader::TResult::TimedOut;
+    // An owner that has answered before is rendering or sending: it may use the rest of the
+    // content's time. One that has answered nothing yet gets the short limit.
+    TX11SelectionReader::TLimits limits;
+    limits.AnswerMs = FOwnerAnswered ? int(FReadTimeLeftMs) : SilenceLimitMs;
+    limits.Deadline = QDeadlineTimer(FReadTimeLeftMs, Qt::PreciseTimer);
+    limits.MaxBytes = MaxFormatBytes();
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = FReader.Read(FReader.Atom(ATarget), limits, AValue);
+    FReadTimeLeftMs -= clock.elapsed();
+    if (result == TX11SelectionReader::TResult::TimedOut)
+        FOwnerSilent = FOwnerSilent || !FOwnerAnswered;
+    else
+        FOwnerAnswered = true;
+    return result;
 }
 
 const QByteArrayList& TX11Clipboard::Targets() {
@@ -174,13 +200,14 @@ const QByteArrayList& TX11Clipboard::Targets() {
             if (mime->hasImage())
                 targets.append(PngTarget);
         }
-    } else if (FContentOwner != XCB_NONE && !FOwnerSilent) {
+    } else if (FContentOwner != XCB_NONE) {
         QByteArray value;
-        const auto result = FReader.Read(FReader.Atom("TARGETS"), SilenceLimitMs, value);
-        FOwnerSilent = result == TX11SelectionReader::TResult::TimedOut;
+        ReadFromOwner("TARGETS", value);
         const auto* atoms = reinterpret_cast<const xcb_atom_t*>(value.constData());
-        for (qsizetype i = 0; i < value.size() / qsizetype(sizeof(xcb_atom_t)); ++i)
-            targets.append(FReader.AtomName(atoms[i]));
+        const qsizetype count =
+            qMin<qsizetype>(value.size() / qsizetype(sizeof(xcb_atom_t)), MaxTargets);
+        targets = FReader.AtomNames(QList<xcb_atom_t>(atoms, atoms + count));
+        targets.removeAll(QByteArray());
     }
     FTargets = targets;
     return *FTargets;
@@ -226,16 +253,24 @@ std::optional<QByteArray> TX11Clipboard::TargetData(const QByteArray& ATarget) {
     const auto cached = FValues.constFind(ATarget);
     if (cached != FValues.cend())
         return cached.value();
-    if (FOwnerSilent)
-        return std::nullopt;
     QByteArray value;
-    const auto result = FReader.Read(FReader.Atom(ATarget), SilenceLimitMs, value);
-    FOwnerSilent = result == TX11SelectionReader::TResult::TimedOut;
+    const auto result = ReadFromOwner(ATarget, value);
     std::optional<QByteArray> data;
     if (result == TX11SelectionReader::TResult::Ok)
         data = value;
+    if (result == TX11SelectionReader::TResult::TooLarge) {
+        FOversized.insert(ATarget);
+        CountOversizedFormat();
+    }
     FValues.insert(ATarget, data);
     return data;
+}
+
+bool TX11Clipboard::TextOversized() const {
+    for (const QByteArray& target : UnicodeTextTargets + QByteArrayList{LatinTextTarget})
+        if (FOversized.contains(target))
+            return true;
+    return false;
 }
 
 bool TX11Clipboard::IsFormatAvailable(TClipFormat AFormat) {
@@ -299,9 +334,13 @@ bool TX11Clipboard::Empty() {
 }
 
 QByteArray TX11Clipboard::UnicodeTextBlock() {
-    for (const QByteArray& target : UnicodeTextTargets)
+    // A text too large in one encoding is too large in the others: it is not asked for again.
+    for (const QByteArray& target : UnicodeTextTargets) {
+        if (TextOversized())
+            break;
         if (const auto value = TargetData(target); value && !value->isEmpty())
             return MakeUnicodeTextBlock(QString::fromUtf8(*value));
+    }
     return QByteArray();
 }
 
@@ -323,6 +362,8 @@ QByteArray TX11Clipboard::GetData(TClipFormat AFormat) {
     case CF_UNICODETEXT:
         return UnicodeTextBlock();
     case CF_TEXT:
+        if (TextOversized())
+            return QByteArray();
         if (const auto latin = TargetData(LatinTextTarget); latin && !latin->isEmpty())
             return *latin + '\0';
         return MakeAnsiTextBlock(TextOfUnicodeTextBlock(UnicodeTextBlock()));

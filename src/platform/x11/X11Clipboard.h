@@ -7,6 +7,7 @@
 #include <QByteArrayList>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 
 #include <optional>
 
@@ -17,9 +18,12 @@ class TX11ClipboardMimeData;
 
 // The CLIPBOARD selection of the X server behind the clipboard interface.
 //
-// Reading goes through a connection of its own with a bounded wait per transfer; an owner that
-// stays silent once is not asked again until the content changes, so one change costs about
-// a second at most. Values read are kept until the content changes. When the program itself
+// Reading goes through a connection of its own. An owner that has not answered anything yet
+// gets a short wait, and once it stays silent it is not asked again until the content
+// changes; an owner that answers is waited for longer, but all the reads of one content
+// together end within ContentReadLimitMs, so one change never holds the program up for
+// longer. A format larger than MaxFormatBytes is not read. Values read are kept until the
+// content changes. When the program itself
 // owns the clipboard, its own data is read without a round trip through the X server.
 //
 // Writing hands the blocks to QClipboard as one QMimeData when the clipboard is closed, so the
@@ -42,8 +46,12 @@ public:
     void StartListening() override { FListening = true; }
     void StopListening() override { FListening = false; }
 
-    // How long an owner may stay silent during one transfer.
+    // How long an owner that has not answered anything yet may take to answer.
     static constexpr int SilenceLimitMs = 450;
+    // How long the reads of one content may take together.
+    static constexpr int ContentReadLimitMs = 2000;
+    // At most this many targets of one content are looked at.
+    static constexpr int MaxTargets = 2048;
 
 private:
     // Brings the cached content up to date with the selection's current owner.
@@ -57,6 +65,9 @@ private:
     bool Offers(const QByteArray& ATarget);
     QByteArray FirstOffered(const QByteArrayList& ATargets);
     std::optional<QByteArray> TargetData(const QByteArray& ATarget);
+    // Reads ATarget from the owner within what is left of the content's time.
+    TX11SelectionReader::TResult ReadFromOwner(const QByteArray& ATarget, QByteArray& AValue);
+    bool TextOversized() const;
     std::optional<QByteArray> LocalTargetData(const QMimeData& AMime, const QByteArray& ATarget);
     QByteArray UnicodeTextBlock();
     QByteArray DropFilesBlock();
@@ -75,6 +86,9 @@ private:
     xcb_window_t FContentOwner = XCB_NONE;
     bool FLocal = false;
     bool FOwnerSilent = false;
+    bool FOwnerAnswered = false;
+    qint64 FReadTimeLeftMs = 0;
+    QSet<QByteArray> FOversized;
     std::optional<QByteArrayList> FTargets;
     QHash<QByteArray, std::optional<QByteArray>> FValues;
 

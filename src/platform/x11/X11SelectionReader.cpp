@@ -2,8 +2,6 @@
 
 #include <xcb/xfixes.h>
 
-#include <QElapsedTimer>
-
 #include <poll.h>
 
 #include <cstdlib>
@@ -22,7 +20,10 @@ template <typename T> using TReply = std::unique_ptr<T, TFreeReply<T>>;
 
 } // namespace
 
-TX11SelectionReader::TX11SelectionReader() {
+TX11SelectionReader::TX11SelectionReader()
+    : FProperties([this](int AIndex) {
+          return Atom("STASHWELL_SELECTION_" + QByteArray::number(AIndex));
+      }) {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
@@ -38,7 +39,6 @@ TX11SelectionReader::TX11SelectionReader() {
                       XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, XCB_CW_EVENT_MASK,
                       &eventMask);
     FClipboardAtom = Atom("CLIPBOARD");
-    FPropertyAtom = Atom("STASHWELL_SELECTION");
     FIncrAtom = Atom("INCR");
     FTimeAtom = Atom("STASHWELL_TIME");
 
@@ -102,6 +102,29 @@ QByteArray TX11SelectionReader::AtomName(xcb_atom_t AAtom) {
     return name;
 }
 
+QByteArrayList TX11SelectionReader::AtomNames(const QList<xcb_atom_t>& AAtoms) {
+    QByteArrayList names;
+    if (!FConnection)
+        return names;
+    QHash<xcb_atom_t, xcb_get_atom_name_cookie_t> asked;
+    for (xcb_atom_t atom : AAtoms)
+        if (atom != XCB_NONE && !FAtomNames.contains(atom) && !asked.contains(atom))
+            asked.insert(atom, xcb_get_atom_name(FConnection, atom));
+    for (auto it = asked.cbegin(); it != asked.cend(); ++it) {
+        TReply<xcb_get_atom_name_reply_t> reply(
+            xcb_get_atom_name_reply(FConnection, it.value(), nullptr));
+        if (!reply)
+            continue;
+        const QByteArray name(xcb_get_atom_name_name(reply.get()),
+                              xcb_get_atom_name_name_length(reply.get()));
+        FAtomNames.insert(it.key(), name);
+        FAtoms.insert(name, it.key());
+    }
+    for (xcb_atom_t atom : AAtoms)
+        names.append(FAtomNames.value(atom));
+    return names;
+}
+
 xcb_window_t TX11SelectionReader::SelectionOwner() {
     if (!FConnection)
         return XCB_NONE;
@@ -124,7 +147,7 @@ xcb_timestamp_t TX11SelectionReader::ServerTime() {
             auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(AEvent);
             return notify->window == FWindow && notify->atom == FTimeAtom;
         },
-        200);
+        QDeadlineTimer(200));
     if (!event)
         return XCB_CURRENT_TIME;
     const xcb_timestamp_t time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
@@ -148,76 +171,124 @@ void TX11SelectionReader::SendTimeTo(xcb_window_t AWindow, xcb_timestamp_t ATime
     xcb_flush(FConnection);
 }
 
-TX11SelectionReader::TResult TX11SelectionReader::Read(xcb_atom_t ATarget, int ASilenceMs,
+TX11SelectionReader::TResult TX11SelectionReader::Read(xcb_atom_t ATarget, const TLimits& ALimits,
                                                        QByteArray& AData) {
     AData.clear();
     if (!FConnection || ATarget == XCB_NONE)
         return TResult::Refused;
-    xcb_delete_property(FConnection, FWindow, FPropertyAtom);
-    xcb_convert_selection(FConnection, FWindow, FClipboardAtom, ATarget, FPropertyAtom,
+    const xcb_atom_t property = FProperties.Acquire();
+    if (property == XCB_NONE)
+        return TResult::Refused;
+    xcb_delete_property(FConnection, FWindow, property);
+    xcb_convert_selection(FConnection, FWindow, FClipboardAtom, ATarget, property,
                           XCB_CURRENT_TIME);
     xcb_flush(FConnection);
 
-    xcb_atom_t property = XCB_NONE;
+    QDeadlineTimer answerDeadline(ALimits.AnswerMs);
+    if (ALimits.Deadline < answerDeadline)
+        answerDeadline = ALimits.Deadline;
     TEventPtr notify = WaitForEvent(
         [&](TEventPtr AEvent) {
             if ((AEvent->response_type & 0x7F) != XCB_SELECTION_NOTIFY)
                 return false;
             auto* event = reinterpret_cast<xcb_selection_notify_event_t*>(AEvent);
-            return event->requestor == FWindow && event->selection == FClipboardAtom &&
-                   event->target == ATarget;
+            if (event->requestor != FWindow || event->selection != FClipboardAtom ||
+                event->target != ATarget)
+                return false;
+            if (event->property != XCB_NONE && event->property != property)
+                return false; // the answer to another request
+            return !FProperties.IsLateAnswer(event->property, ATarget);
         },
-        ASilenceMs);
-    if (!notify)
+        answerDeadline);
+    if (!notify) {
+        FProperties.Abandon(property, ATarget, false);
         return TResult::TimedOut;
-    property = reinterpret_cast<xcb_selection_notify_event_t*>(notify)->property;
+    }
+    const xcb_atom_t answered = reinterpret_cast<xcb_selection_notify_event_t*>(notify)->property;
     std::free(notify);
-    if (property == XCB_NONE)
+    if (answered == XCB_NONE)
         return TResult::Refused;
 
     xcb_atom_t type = XCB_NONE;
-    if (!TakeProperty(AData, &type))
-        return TResult::Refused;
+    bool tooLarge = false;
+    if (!TakeProperty(property, ALimits.MaxBytes, AData, &type, &tooLarge))
+        return tooLarge ? TResult::TooLarge : TResult::Refused;
     if (type != FIncrAtom)
         return TResult::Ok;
-
-    // INCR: deleting the property asks for the next chunk; an empty chunk ends the transfer.
+    // INCR: the value is a lower bound of the size.
+    qint64 sizeHint = 0;
+    if (AData.size() >= qsizetype(sizeof(quint32)))
+        sizeHint = *reinterpret_cast<const quint32*>(AData.constData());
     AData.clear();
+    return ReadParts(property, sizeHint, ALimits, AData);
+}
+
+TX11SelectionReader::TResult TX11SelectionReader::ReadParts(xcb_atom_t AProperty, qint64 ASizeHint,
+                                                            const TLimits& ALimits,
+                                                            QByteArray& AData) {
+    // Deleting the property asked for the first part; an empty part ends the transfer. A
+    // transfer given up is left to run out: its parts are deleted unread as they come.
+    if (ALimits.MaxBytes > 0 && ASizeHint > ALimits.MaxBytes) {
+        FProperties.Abandon(AProperty, XCB_NONE, true);
+        return TResult::TooLarge;
+    }
+    AData.reserve(qsizetype(qMin<qint64>(ASizeHint, 1 << 30)));
     for (;;) {
-        TEventPtr chunk = WaitForEvent(
+        TEventPtr part = WaitForEvent(
             [&](TEventPtr AEvent) {
                 if ((AEvent->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
                     return false;
                 auto* event = reinterpret_cast<xcb_property_notify_event_t*>(AEvent);
-                return event->window == FWindow && event->atom == FPropertyAtom &&
+                return event->window == FWindow && event->atom == AProperty &&
                        event->state == XCB_PROPERTY_NEW_VALUE;
             },
-            ASilenceMs);
-        if (!chunk)
+            ALimits.Deadline);
+        if (!part) {
+            FProperties.Abandon(AProperty, XCB_NONE, true);
+            AData.clear();
             return TResult::TimedOut;
-        std::free(chunk);
-        QByteArray part;
-        if (!TakeProperty(part, nullptr))
+        }
+        std::free(part);
+        QByteArray value;
+        if (!TakeProperty(AProperty, 0, value, nullptr, nullptr)) {
+            FProperties.Abandon(AProperty, XCB_NONE, true);
+            AData.clear();
             return TResult::Refused;
-        if (part.isEmpty())
+        }
+        if (value.isEmpty())
             return TResult::Ok;
-        AData += part;
+        if (ALimits.MaxBytes > 0 && AData.size() + value.size() > ALimits.MaxBytes) {
+            FProperties.Abandon(AProperty, XCB_NONE, true);
+            AData.clear();
+            return TResult::TooLarge;
+        }
+        AData += value;
     }
 }
 
-bool TX11SelectionReader::TakeProperty(QByteArray& AData, xcb_atom_t* AType) {
-    TReply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(FConnection,
-                               xcb_get_property(FConnection, 1, FWindow, FPropertyAtom,
-                                                XCB_GET_PROPERTY_TYPE_ANY, 0, WholeProperty),
-                               nullptr));
-    xcb_flush(FConnection); // the deletion tells an INCR owner to send the next chunk
+bool TX11SelectionReader::TakeProperty(xcb_atom_t AProperty, qint64 AMaxBytes, QByteArray& AData,
+                                       xcb_atom_t* AType, bool* ATooLarge) {
+    // A value past the limit is not sent whole: only one unit more than the limit is asked for.
+    const uint32_t length =
+        AMaxBytes > 0 ? uint32_t(qMin<qint64>(AMaxBytes / 4 + 1, WholeProperty)) : WholeProperty;
+    TReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        FConnection,
+        xcb_get_property(FConnection, 1, FWindow, AProperty, XCB_GET_PROPERTY_TYPE_ANY, 0, length),
+        nullptr));
+    if (reply && reply->bytes_after > 0) // not deleted by the request, which left a part unread
+        xcb_delete_property(FConnection, FWindow, AProperty);
+    xcb_flush(FConnection); // the deletion tells an INCR owner to send the next part
     if (!reply)
         return false;
+    const int size = xcb_get_property_value_length(reply.get());
+    if (reply->bytes_after > 0 || (AMaxBytes > 0 && size > AMaxBytes)) {
+        if (ATooLarge)
+            *ATooLarge = true;
+        return false;
+    }
     if (AType)
         *AType = reply->type;
-    const int length = xcb_get_property_value_length(reply.get());
-    AData = QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
+    AData = QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())), size);
     return true;
 }
 
@@ -240,9 +311,8 @@ void TX11SelectionReader::ProcessQueuedEvents() {
 }
 
 TX11SelectionReader::TEventPtr
-TX11SelectionReader::WaitForEvent(const std::function<bool(TEventPtr)>& AMatches, int ATimeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
+TX11SelectionReader::WaitForEvent(const std::function<bool(TEventPtr)>& AMatches,
+                                  const QDeadlineTimer& ADeadline) {
     for (;;) {
         while (TEventPtr event = xcb_poll_for_event(FConnection)) {
             if (AMatches(event))
@@ -252,15 +322,35 @@ TX11SelectionReader::WaitForEvent(const std::function<bool(TEventPtr)>& AMatches
         }
         if (xcb_connection_has_error(FConnection))
             return nullptr;
-        const qint64 left = ATimeoutMs - clock.elapsed();
-        if (left <= 0)
+        const qint64 left = ADeadline.remainingTime();
+        if (left == 0)
             return nullptr;
         pollfd descriptor{xcb_get_file_descriptor(FConnection), POLLIN, 0};
-        poll(&descriptor, 1, int(left));
+        poll(&descriptor, 1, left < 0 ? -1 : int(qMin<qint64>(left, 1 << 30)));
     }
 }
 
 void TX11SelectionReader::HandleOtherEvent(TEventPtr AEvent) {
+    const uint8_t type = AEvent->response_type & 0x7F;
+    if (type == XCB_SELECTION_NOTIFY) {
+        // The late answer of a read given up: its value is deleted unread.
+        auto* event = reinterpret_cast<xcb_selection_notify_event_t*>(AEvent);
+        if (event->requestor == FWindow &&
+            FProperties.TakeLateAnswer(event->property, event->target)) {
+            xcb_delete_property(FConnection, FWindow, event->property);
+            xcb_flush(FConnection);
+        }
+        return;
+    }
+    if (type == XCB_PROPERTY_NOTIFY) {
+        auto* event = reinterpret_cast<xcb_property_notify_event_t*>(AEvent);
+        if (event->window == FWindow && event->state == XCB_PROPERTY_NEW_VALUE &&
+            FProperties.TakeAbandonedValue(event->atom)) {
+            xcb_delete_property(FConnection, FWindow, event->atom);
+            xcb_flush(FConnection);
+        }
+        return;
+    }
     if (FHasXFixes &&
         (AEvent->response_type & 0x7F) == FXFixesFirstEvent + XCB_XFIXES_SELECTION_NOTIFY) {
         auto* event = reinterpret_cast<xcb_xfixes_selection_notify_event_t*>(AEvent);

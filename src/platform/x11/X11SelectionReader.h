@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/x11/X11RequestProperties.h"
+
 #include <QByteArray>
+#include <QByteArrayList>
+#include <QDeadlineTimer>
 #include <QHash>
 
 #include <xcb/xcb.h>
@@ -9,7 +13,8 @@
 
 // Reads the CLIPBOARD selection on a connection of its own, so that an owner that never
 // answers costs a bounded wait instead of blocking the program, and reports changes of the
-// selection's owner (XFixes). Large values arrive by the INCR protocol.
+// selection's owner (XFixes). Large values arrive by the INCR protocol. Each request is answered
+// into a property of its own, so an answer that comes after its read was given up is dropped.
 class TX11SelectionReader {
 public:
     TX11SelectionReader();
@@ -23,16 +28,25 @@ public:
 
     xcb_atom_t Atom(const QByteArray& AName);
     QByteArray AtomName(xcb_atom_t AAtom);
+    // The names of many atoms, asked for in one round trip; empty for an unknown atom.
+    QByteArrayList AtomNames(const QList<xcb_atom_t>& AAtoms);
     xcb_window_t SelectionOwner();
     // The X server's time now; XCB_CURRENT_TIME when it does not answer.
     xcb_timestamp_t ServerTime();
     // Sends a SelectionNotify stamped with ATime to the client that created AWindow.
     void SendTimeTo(xcb_window_t AWindow, xcb_timestamp_t ATime);
 
-    enum class TResult { Ok, Refused, TimedOut };
-    // Converts the selection to ATarget. The owner may stay silent for at most ASilenceMs
-    // between two steps of the transfer.
-    TResult Read(xcb_atom_t ATarget, int ASilenceMs, QByteArray& AData);
+    enum class TResult { Ok, Refused, TimedOut, TooLarge };
+    struct TLimits {
+        // How long the owner may take to answer the request.
+        int AnswerMs = 0;
+        // When the whole transfer is given up, its parts included.
+        QDeadlineTimer Deadline{QDeadlineTimer::Forever};
+        // A value larger than this many bytes is not taken; 0 means no limit.
+        qint64 MaxBytes = 0;
+    };
+    // Converts the selection to ATarget within ALimits. AData is empty unless the result is Ok.
+    TResult Read(xcb_atom_t ATarget, const TLimits& ALimits, QByteArray& AData);
 
     // Handles every event waiting on the connection.
     void ProcessEvents();
@@ -45,14 +59,20 @@ public:
 private:
     using TEventPtr = xcb_generic_event_t*;
     // Waits for the first event that AMatches, handling the others; nullptr on time-out.
-    TEventPtr WaitForEvent(const std::function<bool(TEventPtr)>& AMatches, int ATimeoutMs);
+    TEventPtr WaitForEvent(const std::function<bool(TEventPtr)>& AMatches,
+                           const QDeadlineTimer& ADeadline);
     void HandleOtherEvent(TEventPtr AEvent);
-    bool TakeProperty(QByteArray& AData, xcb_atom_t* AType);
+    TResult ReadParts(xcb_atom_t AProperty, qint64 ASizeHint, const TLimits& ALimits,
+                      QByteArray& AData);
+    // Takes the property's value and deletes it. False when it cannot be read; ATooLarge when
+    // it holds more than AMaxBytes (then it is deleted unread).
+    bool TakeProperty(xcb_atom_t AProperty, qint64 AMaxBytes, QByteArray& AData, xcb_atom_t* AType,
+                      bool* ATooLarge);
 
     xcb_connection_t* FConnection = nullptr;
     xcb_window_t FWindow = XCB_NONE;
     xcb_atom_t FClipboardAtom = XCB_NONE;
-    xcb_atom_t FPropertyAtom = XCB_NONE;
+    TX11RequestProperties FProperties;
     xcb_atom_t FIncrAtom = XCB_NONE;
     xcb_atom_t FTimeAtom = XCB_NONE;
     uint8_t FXFixesFirstEvent = 0;
