@@ -1,6 +1,7 @@
 #include "store/uData.h"
 
 #include "capture/CapturedClip.h"
+#include "store/CategoryFiles.h"
 #include "store/DataFolder.h"
 
 #include <QDateTime>
@@ -40,12 +41,6 @@ const struct {
     {"hotkey_vk", "ALTER TABLE items ADD COLUMN hotkey_vk INTEGER"},
     {"hotkey_text", "ALTER TABLE items ADD COLUMN hotkey_text TEXT"},
 };
-
-// A category name becomes a file name in the data folder; it must not lead out of it.
-bool IsAllowedCategoryName(const QString& AName) {
-    return !AName.contains(u'/') && !AName.contains(u'\\') && !AName.contains(QChar(0)) &&
-           AName != QStringLiteral(".") && AName != QStringLiteral("..");
-}
 
 } // namespace
 
@@ -190,7 +185,8 @@ QString TdmData::CategoryFileName(const QString& ACategory) {
     QString name = TrimClipText(ACategory);
     if (name.isEmpty())
         name = QStringLiteral("Default Category");
-    if (!IsAllowedCategoryName(name)) {
+    // A category name becomes a file name in the data folder; it must not lead out of it.
+    if (CategoryNameFault(name) != TCategoryNameFault::None) {
         // A NUL would end the error's text early, so it is shown as a replacement character.
         const QString shown = QString(name).replace(QChar(0), QChar::ReplacementCharacter);
         throw TStoreError(QStringLiteral("The category name \"%1\" is not allowed.").arg(shown));
@@ -198,8 +194,12 @@ QString TdmData::CategoryFileName(const QString& ACategory) {
     return name + QStringLiteral(".db");
 }
 
+// A name that differs from an existing category only in letter case means that category.
 QString TdmData::CategoryDBPath(const QString& ACategory) {
-    return CategoriesDir() + u'/' + CategoryFileName(ACategory);
+    const QString folder = CategoriesDir();
+    const QString fileName = CategoryFileName(ACategory);
+    const QString existing = ExistingCategory(folder, fileName.chopped(3));
+    return folder + u'/' + (existing.isEmpty() ? fileName : existing + QStringLiteral(".db"));
 }
 
 QString TdmData::DefaultDBPath() {

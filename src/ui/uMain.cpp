@@ -6,6 +6,7 @@
 #include "store/DataFolder.h"
 #include "store/uData.h"
 #include "ui/CategoryBox.h"
+#include "ui/CategoryCommands.h"
 #include "ui/ClipCommands.h"
 #include "ui/ClipEditing.h"
 #include "ui/ClipHotkeyDialog.h"
@@ -64,6 +65,7 @@ TfrmMain::TfrmMain(TdmData& AData, const TPlatform& APlatform, QWidget* AParent)
     FListSource = std::make_unique<TClipListSource>(FData);
     FClipEditing = std::make_unique<TClipEditing>(*this, FData, *FPreviewPane);
     FClipCommands = std::make_unique<TClipCommands>(*this, FData, *FClipEditing);
+    FCategoryCommands = std::make_unique<TCategoryCommands>(*this, FData);
     FListModel->SetSource(FListSource.get());
     // a listed clip went away under the list (another process wrote): list the file anew
     connect(FListModel, &TClipListModel::RowsVanished, this, &TfrmMain::ReloadItems);
@@ -73,7 +75,14 @@ TfrmMain::TfrmMain(TdmData& AData, const TPlatform& APlatform, QWidget* AParent)
     ui.edtFilter->installEventFilter(this);
     ui.lvItems->installEventFilter(this); // its columns follow its width
     connect(ui.chSearchBar, &QCheckBox::clicked, this, &TfrmMain::chSearchBarClick);
-    connect(ui.cmbCategory, &QComboBox::currentIndexChanged, this, &TfrmMain::cmbCategoryChange);
+    connect(ui.cmbCategory, &QComboBox::currentIndexChanged, this,
+            [this] { FCategoryCommands->cmbCategoryChange(); });
+    connect(ui.btNewCategory, &QToolButton::clicked, this,
+            [this] { FCategoryCommands->btNewCategoryClick(); });
+    connect(ui.btRenameCategory, &QToolButton::clicked, this,
+            [this] { FCategoryCommands->btRenameCategoryClick(); });
+    connect(ui.btRemoveCategory, &QToolButton::clicked, this,
+            [this] { FCategoryCommands->btRemoveCategoryClick(); });
     connect(ui.lvItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmMain::lvItemsSelectItem);
     FPastePath = new TPastePath(*this, FData, FPlatform);
@@ -132,7 +141,7 @@ void TfrmMain::FormCreate() {
         if (ui.cmbCategory->currentIndex() < 0 && ui.cmbCategory->count() > 0) {
             const QSignalBlocker quiet(ui.cmbCategory);
             ui.cmbCategory->setCurrentIndex(0);
-            cmbCategoryChange();
+            FCategoryCommands->cmbCategoryChange();
         }
         ReloadItems();
         UpdateClipButtons();
@@ -273,20 +282,6 @@ void TfrmMain::UpdateClipButtons() {
 
 void TfrmMain::edtFilterChange() {
     ReloadItems();
-}
-
-// ---- categories ----
-
-void TfrmMain::cmbCategoryChange() {
-    if (ui.cmbCategory->currentIndex() < 0)
-        return;
-    const QString category = ui.cmbCategory->currentText();
-    ShowPreview(0);
-    FData.ChangeDatabase(category);
-    ReloadItems();
-    const bool removable = category != QStringLiteral("Default Category");
-    ui.btRenameCategory->setEnabled(removable);
-    ui.btRemoveCategory->setEnabled(removable);
 }
 
 bool TfrmMain::edtFilterKeyDown(int AKey, Qt::KeyboardModifiers AModifiers) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QItemSelection;
+class TCategoryCommands;
 class TClipCommands;
 class TClipEditing;
 class TClipHotkeys;
@@ -72,6 +73,7 @@ public:
     TClipListSource* ListSource() const { return FListSource.get(); }
     TClipEditing* ClipEditing() const { return FClipEditing.get(); }
     TClipCommands* ClipCommands() const { return FClipCommands.get(); }
+    TCategoryCommands* CategoryCommands() const { return FCategoryCommands.get(); }
     int HotkeyColumnWidth() const { return FHotkeyColumnWidth; }
     bool SelectionCopyHintShown() const { return FSelectionCopyHintShown; }
 
@@ -95,7 +97,6 @@ private:
     void edtFilterChange();
     bool edtFilterKeyDown(int AKey, Qt::KeyboardModifiers AModifiers);
     void chSearchBarClick();
-    void cmbCategoryChange();
     void lvItemsSelectItem(const QItemSelection& ASelected, const QItemSelection& ADeselected);
     void ShowSelectionTipOnce();
     void CreateSettingsForm();
@@ -125,6 +126,7 @@ private:
     std::unique_ptr<TClipListSource> FListSource;
     std::unique_ptr<TClipEditing> FClipEditing;
     std::unique_ptr<TClipCommands> FClipCommands;
+    std::unique_ptr<TCategoryCommands> FCategoryCommands;
     bool FInternalSelecting = false;
     bool FSelectionCopyHintShown = false;
     int FHotkeyColumnWidth = 0;

@@ -156,6 +156,11 @@ void TestCategories::changeDatabaseCreatesAndSwitches() {
     dm.ChangeDatabase(QStringLiteral("Work"));
     QCOMPARE(ScalarText(dm.Connection(), QStringLiteral("SELECT text FROM items")),
              QStringLiteral("in work"));
+    // another letter case is the same category: its file, never a second one
+    dm.ChangeDatabase(QStringLiteral("WORK"));
+    QCOMPARE(dm.Connection().Path(), DataFolder() + QStringLiteral("/Work.db"));
+    QCOMPARE(ScalarText(dm.Connection(), QStringLiteral("SELECT text FROM items")),
+             QStringLiteral("in work"));
 
     dm.ChangeDatabase(QStringLiteral(" "));
     QCOMPARE(dm.CategoryName(), QStringLiteral("Default Category"));

@@ -17,6 +17,7 @@ class TestAccessibleNames : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void mainWindowControls();
+    void namePrompt();
 };
 
 // The controls a person can operate or read: buttons, boxes, lists and edit fields.
@@ -52,6 +53,21 @@ void TestAccessibleNames::mainWindowControls() {
     QCOMPARE(AnnouncedName(w.ui.btnDelete), QStringLiteral("Remove Clip"));
     QCOMPARE(AnnouncedName(w.ui.btNewCategory), QStringLiteral("Add Category"));
     QCOMPARE(AnnouncedName(w.PreviewPane()->btnEdit_Apply), QStringLiteral("Edit..."));
+}
+
+void TestAccessibleNames::namePrompt() {
+    TfrmNamePrompt dialog({QStringLiteral("New Category"), QStringLiteral("Category name:"),
+                           QStringLiteral("proposal")},
+                          nullptr);
+    const QList<QWidget*> controls = Controls(&dialog);
+    QCOMPARE(controls.size(), 3);
+    for (QWidget* control : controls)
+        QVERIFY2(!AnnouncedName(control).trimmed().isEmpty(), qPrintable(control->objectName()));
+    QCOMPARE(AnnouncedName(dialog.edtName), QStringLiteral("Category name:"));
+    QCOMPARE(dialog.edtName->text(), QStringLiteral("proposal"));
+    QCOMPARE(AnnouncedName(dialog.btnOK), QStringLiteral("OK"));
+    QCOMPARE(AnnouncedName(dialog.btnCancel), QStringLiteral("Cancel"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("New Category"));
 }
 
 QTEST_MAIN(TestAccessibleNames)
