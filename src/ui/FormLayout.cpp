@@ -1,6 +1,7 @@
 #include "ui/FormLayout.h"
 
 #include "store/IniFile.h"
+#include "ui/WindowPlace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,12 +38,21 @@ bool LoadFormLayout(const QString& AIniPath, TFormLayoutTargets ATargets) {
     ATargets.SelectionCopyHintShown =
         ini.ReadBool(QStringLiteral("ui"), QStringLiteral("SelectionCopyHintShown"), false);
     const QString form = QStringLiteral("form");
-    window->move(ini.ReadInteger(form, QStringLiteral("left"), window->x()), window->y());
-    window->move(window->x(), ini.ReadInteger(form, QStringLiteral("top"), window->y()));
-    window->resize(ini.ReadInteger(form, QStringLiteral("width"), window->width()),
-                   window->height());
-    window->resize(window->width(),
-                   ini.ReadInteger(form, QStringLiteral("height"), window->height()));
+    const int left = ini.ReadInteger(form, QStringLiteral("left"), window->x());
+    const int top = ini.ReadInteger(form, QStringLiteral("top"), window->y());
+    const int width = ini.ReadInteger(form, QStringLiteral("width"), window->width());
+    const int height = ini.ReadInteger(form, QStringLiteral("height"), window->height());
+    // A size below the window's minimum would be raised only when the window is shown, and
+    // that would put the inner area instead of the frame at the stored place.
+    window->ensurePolished();
+    const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    const TWindowPlace place = FitToScreens(left, top, width, height, minimum, screens);
+    // Moved last: a window not shown yet then puts its frame at the place.
+    window->resize(place.Size);
+    window->move(place.FramePos);
     // The list's height is applied by the window once it is laid out.
     ATargets.ListHeight = ini.ReadInteger(form, QStringLiteral("lvItemsheight"), 0);
     ATargets.HotkeyColumnWidth = ini.ReadInteger(form, QStringLiteral("hotkeycolumnwidth"), 0);

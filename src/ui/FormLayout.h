@@ -16,6 +16,7 @@ struct TFormLayoutTargets {
 };
 
 // Restores the layout; without a settings file the window is centred on the primary screen and
-// false is returned (nothing else is read).
+// false is returned (nothing else is read). The stored place is that of the window's frame;
+// place and size are fitted to the screens (see FitToScreens).
 bool LoadFormLayout(const QString& AIniPath, TFormLayoutTargets ATargets);
 void SaveFormLayout(const QString& AIniPath, TFormLayoutTargets ATargets);

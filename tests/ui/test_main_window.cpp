@@ -325,16 +325,16 @@ void TestMainWindow::layoutRestored() {
     {
         TIniFile ini(SettingsFilePath());
         ini.WriteString(QStringLiteral("settings"), QStringLiteral("Foreign"), QStringLiteral("x"));
-        ini.WriteInteger(QStringLiteral("form"), QStringLiteral("left"), 3000); // off-screen
+        ini.WriteInteger(QStringLiteral("form"), QStringLiteral("left"), 30);
         ini.WriteInteger(QStringLiteral("form"), QStringLiteral("top"), 40);
         ini.WriteInteger(QStringLiteral("form"), QStringLiteral("width"), 520);
-        ini.WriteInteger(QStringLiteral("form"), QStringLiteral("height"), 640);
+        ini.WriteInteger(QStringLiteral("form"), QStringLiteral("height"), 540);
         ini.WriteInteger(QStringLiteral("form"), QStringLiteral("hotkeycolumnwidth"), 150);
         ini.WriteInteger(QStringLiteral("form"), QStringLiteral("lvItemsheight"), 230);
     }
     TfrmMain& w = f.Open();
-    QCOMPARE(w.pos(), QPoint(3000, 40));
-    QCOMPARE(w.size(), QSize(520, 640));
+    QCOMPARE(w.pos(), QPoint(30, 40));
+    QCOMPARE(w.size(), QSize(520, 540));
     QCOMPARE(w.ui.lvItems->header()->sectionSize(1), 150);
     QCOMPARE(w.HotkeyColumnWidth(), 150);
     // once laid out, the clip column takes the rest of the list's width
