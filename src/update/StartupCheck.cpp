@@ -13,7 +13,8 @@ void ScheduleStartupVersionCheck(QWidget* AMainWindow) {
     if (!UpdateCheckEnabled())
         return;
     QTimer::singleShot(0, AMainWindow, [window = QPointer<QWidget>(AMainWindow)] {
-        if (!CheckForNewVersion() || !window || !window->isVisible())
+        // A program asked to end during the check gets a failed check: nothing is shown.
+        if (!CheckForNewVersion() || !window)
             return;
         TfrmNewVersion dialog;
         dialog.exec();
