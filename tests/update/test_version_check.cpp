@@ -55,6 +55,9 @@ static const QString OutOfDate = QStringLiteral(
     "continue using the software.\n\nWhat's new:\n");
 
 void TestVersionCheck::initTestCase() {
+    // Downloads, finished or not, land in the test's own temporary folder.
+    QDir().mkpath(FDir.filePath(QStringLiteral("tmp")));
+    qputenv("TMPDIR", FDir.filePath(QStringLiteral("tmp")).toUtf8());
     FCertificate = std::make_unique<TTestCertificate>(FDir.path());
     QVERIFY2(FCertificate->Ok(), "openssl could not make a certificate");
     FServer = std::make_unique<TUpdateServerProcess>(FCertificate.get());
