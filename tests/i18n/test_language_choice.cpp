@@ -131,6 +131,13 @@ void TestLanguageChoice::closingWithoutChangeStoresAndRetranslates() {
     QCOMPARE(StoredLanguageCode(), QStringLiteral("fr"));
     QCOMPARE(w.ui.btnMoveDown->toolTip(), QStringLiteral("Descendre"));
 
+    // With the list closed, the arrow keys choose too.
+    settings->cmbLanguage->setFocus();
+    QTest::keyClick(settings->cmbLanguage, Qt::Key_Down);
+    QCOMPARE(settings->cmbLanguage->currentIndex(), 3);
+    QCOMPARE(w.ui.btnMoveDown->toolTip(), QStringLiteral("Bajar"));
+    QCOMPARE(StoredLanguageCode(), QStringLiteral("es"));
+
     ChooseLanguage(settings->cmbLanguage, 0); // back to English
     QCOMPARE(w.ui.btnMoveDown->toolTip(), QStringLiteral("Move Down"));
     QCOMPARE(Header(w, 0), QStringLiteral("Clipboard items"));
