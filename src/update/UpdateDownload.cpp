@@ -50,6 +50,10 @@ bool TUpdateDownload::Run(const QUrl& AUrl) {
     FError.clear();
     FFilePath.clear();
 
+    if (AUrl.scheme() != QStringLiteral("https")) {
+        FError = NotSecureText();
+        return false;
+    }
     QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("stashwell-update-XXXXXX")));
     if (!folder.isValid()) {
         FError = folder.errorString();

@@ -288,16 +288,23 @@ void TestVersionCheck::abortDuringSlowDownload() {
 
 void TestVersionCheck::failedDownload_data() {
     QTest::addColumn<QJsonObject>("route");
+    QTest::addColumn<bool>("plainBase");
     QTest::addColumn<QString>("error");
-    QTest::newRow("404") << Page("gone", 404) << "The server answered with status 404.";
+    QTest::newRow("404") << Page("gone", 404) << false << "The server answered with status 404.";
     QTest::newRow("redirection") << QJsonObject{{"status", 302}, {"location", "/elsewhere.deb"}}
-                                 << "The server answered with status 302.";
+                                 << false << "The server answered with status 302.";
+    QTest::newRow("plain HTTP address")
+        << Page("package") << true << "The address is not a secure (HTTPS) address.";
 }
 
 void TestVersionCheck::failedDownload() {
     QFETCH(QJsonObject, route);
+    QFETCH(bool, plainBase);
     QFETCH(QString, error);
     FServer->SetRoutes({{PackagePath, route}});
+    FPlain->SetRoutes({{PackagePath, route}});
+    if (plainBase)
+        UseServer(FPlain->Base());
     PrepareDialogState(true);
     TfrmNewVersion dialog;
     dialog.show();
@@ -306,9 +313,11 @@ void TestVersionCheck::failedDownload() {
     QCOMPARE(FMessages.first().Text,
              QStringLiteral("Failed to download update. Please download manually on website.\n\n") +
                  error);
-    QCOMPARE(FOpened, QList<QUrl>{QUrl(FServer->Base() + QStringLiteral("/"))});
+    QCOMPARE(FOpened.size(), 1); // the web site instead of the package
+    QCOMPARE(FOpened.first().path(), QStringLiteral("/"));
     QCOMPARE(dialog.Tag, 0);
-    QCOMPARE(FServer->Requests(), QStringList{PackagePath});
+    QCOMPARE(FServer->Requests(), plainBase ? QStringList() : QStringList{PackagePath});
+    QVERIFY(FPlain->Requests().isEmpty());
 }
 
 void TestVersionCheck::checkAtStartCanBeSwitchedOff_data() {
