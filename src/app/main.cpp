@@ -1,3 +1,6 @@
+#include "app/CommandLine.h"
+#include "app/InstallPaths.h"
+#include "app/InstanceCommands.h"
 #include "i18n/translation.h"
 #include "platform/x11/X11Platform.h"
 #include "store/uData.h"
@@ -6,12 +9,66 @@
 #include "ui/SingleInstance.h"
 #include "ui/StashwellApplication.h"
 #include "ui/Theme.h"
+#include "ui/TrayIcon.h"
 #include "ui/uMain.h"
+#include "ui/uSettings.h"
 #include "update/StartupCheck.h"
 
+#include <cstdio>
 #include <unistd.h>
 
+namespace {
+
+// Exit status when a command could not be carried out (no instance runs, or it refused).
+constexpr int CommandFailedStatus = 1;
+
+void Print(FILE* AStream, const QString& AText) {
+    std::fputs(AText.toLocal8Bit().constData(), AStream);
+}
+
+// Hands a command to the running instance; the process's exit status.
+int SendCommand(const TSingleInstance& AInstance, const QString& ACommand) {
+    QString error;
+    switch (AInstance.Send(ACommand, error)) {
+    case TSingleInstance::TSendResult::Done:
+        return 0;
+    case TSingleInstance::TSendResult::NotRunning:
+        Print(stderr, QStringLiteral("stashwell: Stashwell is not running.\n"));
+        return CommandFailedStatus;
+    case TSingleInstance::TSendResult::Failed:
+        break;
+    }
+    Print(stderr, QStringLiteral("stashwell: %1\n").arg(error));
+    return CommandFailedStatus;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const TCommandLine commandLine = ParseCommandLine(arguments);
+    switch (commandLine.Action) {
+    case TCommandLineAction::ShowHelp:
+        Print(stdout, UsageText());
+        return 0;
+    case TCommandLineAction::ShowVersion:
+        Print(stdout, VersionText() + u'\n');
+        return 0;
+    case TCommandLineAction::UsageError:
+        Print(stderr, QStringLiteral("stashwell: %1\n\n").arg(commandLine.Error) + UsageText());
+        return UsageExitStatus;
+    case TCommandLineAction::Run:
+        break;
+    }
+
+    // A command for the running instance needs no window system.
+    if (!CommandStartsInstance(commandLine.Command)) {
+        QCoreApplication core(argc, argv);
+        return SendCommand(TSingleInstance(), commandLine.Command);
+    }
+
     // The HTML preview's browser engine refuses to start as root with its sandbox on.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -19,10 +76,15 @@ int main(int argc, char* argv[]) {
     TStashwellApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Stashwell"));
     LoadTranslation();
+    QGuiApplication::setDesktopFileName(ApplicationId());
+    // The program ends when the main window closes (see TTrayIcon), not when the last window
+    // does: a message box or the tray menu closing while the window is hidden must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     TSingleInstance instance;
     if (!instance.Claim())
-        return 0; // the running instance has been asked to come to the front
+        return SendCommand(instance, commandLine.Command.isEmpty() ? QStringLiteral("show")
+                                                                   : commandLine.Command);
 
     QString themeError;
     if (!ApplyLightBlueTheme(app, themeError))
@@ -31,15 +93,23 @@ int main(int argc, char* argv[]) {
     TX11Platform platform;
     TdmData dmData;
     TfrmMain frmMain(dmData, platform.Services());
-    QObject::connect(&instance, &TSingleInstance::ActivationRequested, &frmMain,
-                     &TfrmMain::BringToFront);
     // A signal or the end of the desktop session ends the program as closing the window does:
     // the event loop ends, so the window saves its layout and the store is closed.
     TSessionEnd sessionEnd;
     QObject::connect(&sessionEnd, &TSessionEnd::EndRequested, &app, [] { QApplication::quit(); });
     QObject::connect(&sessionEnd, &TSessionEnd::SaveRequested, &frmMain, &TfrmMain::SaveLayout);
     QApplication::setWindowIcon(frmMain.windowIcon());
-    frmMain.show();
+    TTrayIcon tray(frmMain);
+    TInstanceCommands commands(frmMain, &tray);
+    instance.SetCommandHandler([&](const QString& ACommand) { return commands.Run(ACommand); });
+    if (commandLine.Minimized) {
+        // Not shown, so the saved settings are put in force here rather than by the showing.
+        if (frmMain.SettingsForm())
+            frmMain.SettingsForm()->LoadSettings();
+        frmMain.ApplySettingsFromSettingsForm();
+    } else {
+        frmMain.show();
+    }
     ScheduleStartupVersionCheck(&frmMain);
     return app.exec();
 }

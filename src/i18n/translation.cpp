@@ -1,5 +1,7 @@
 #include "i18n/translation.h"
 
+#include "app/InstallPaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -84,16 +86,9 @@ QString GetDefaultLanguageCode() {
 
 QString TranslationFilePath() {
     const QString fileName = QStringLiteral("transl.dt");
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
-    QStringList candidates{beside, QDir(QCoreApplication::applicationDirPath())
-                                       .filePath(QStringLiteral("../share/stashwell/") + fileName)};
-#ifdef STASHWELL_DATA_DIR
-    candidates.append(QDir(QStringLiteral(STASHWELL_DATA_DIR)).filePath(fileName));
-#endif
-    for (const QString& candidate : candidates)
-        if (QFile::exists(candidate))
-            return QDir::cleanPath(candidate);
-    return beside;
+    const QString found = FindDataFile(fileName);
+    return found.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(fileName)
+                           : found;
 }
 
 void LoadTranslation() {

@@ -87,6 +87,8 @@ TAppSettings ReadAppSettings(const QString& APath) {
         Ini.ReadString(Section, QStringLiteral("KeepOnlyLastClips"), Settings.KeepOnlyLastClips);
     Settings.KeepOnlyLastClips =
         IsValidKeepCount(Keep) ? Keep : QString::number(DefaultKeepOnlyLastClips);
+    ReadBool("StartWithSession", Settings.StartWithSession);
+    ReadBool("CloseToTray", Settings.CloseToTray);
     return Settings;
 }
 
@@ -109,6 +111,8 @@ bool WriteAppSettings(const QString& APath, const TAppSettings& ASettings, QStri
         {QStringLiteral("AutomaticallyRemoveOldClips"),
          ASettings.AutomaticallyRemoveOldClips ? "1" : "0"},
         {QStringLiteral("KeepOnlyLastClips"), Keep},
+        {QStringLiteral("StartWithSession"), ASettings.StartWithSession ? "1" : "0"},
+        {QStringLiteral("CloseToTray"), ASettings.CloseToTray ? "1" : "0"},
     };
     for (const auto& [Key, Value] : Keys) {
         if (!Ini.WriteString(Section, Key, Value)) {
@@ -117,4 +121,15 @@ bool WriteAppSettings(const QString& APath, const TAppSettings& ASettings, QStri
         }
     }
     return true;
+}
+
+bool WriteClipboardMonitoring(const QString& APath, bool AOn, QString& AError) {
+    QDir().mkpath(QFileInfo(APath).absolutePath());
+    AError = WriteProblem(APath);
+    if (!AError.isEmpty())
+        return false;
+    if (TIniFile(APath).WriteBool(Section, QStringLiteral("ClipboardMonitoring"), AOn))
+        return true;
+    AError = APath;
+    return false;
 }

@@ -21,6 +21,8 @@ struct TAppSettings {
     TShortCut HotKeyToMinimizeAndRestore = DefaultMinimizeRestoreShortCut;
     bool AutomaticallyRemoveOldClips = false;
     QString KeepOnlyLastClips = QStringLiteral("20"); // as typed; see KeepCountOf
+    bool StartWithSession = false;                    // the autostart entry exists
+    bool CloseToTray = false; // closing the window hides it while a tray holds the icon
 
     // What is in force before any settings are applied: nothing is trimmed, pasted as plain
     // text or triggered by a double click or Enter, and no minimise/restore hotkey is held.
@@ -51,3 +53,5 @@ TAppSettings ReadAppSettings(const QString& APath);
 // folder when missing; every other section and key of the file stays as it was. False with
 // AError set when the file cannot be written; nothing is written then.
 bool WriteAppSettings(const QString& APath, const TAppSettings& ASettings, QString& AError);
+// Writes only the recording option, as pausing or resuming from outside the dialog does.
+bool WriteClipboardMonitoring(const QString& APath, bool AOn, QString& AError);

@@ -93,15 +93,7 @@ void TPastePath::PasteClip(qint64 AClipId) {
 
 void TPastePath::MinimizeOrRestoreMainWindow() {
     if (FWindow.isMinimized() || !FWindow.isVisible()) {
-        FWindow.setWindowState(FWindow.windowState() & ~Qt::WindowMinimized);
-        FWindow.show();
-        FWindow.raise();
-        FWindow.activateWindow();
-        // The request the window manager follows even when another program has the focus.
-        if (FPlatform.Windows)
-            FPlatform.Windows->ActivateWindow(MainWindowId());
-        if (FWindow.ui.edtFilter->isVisible())
-            FWindow.ui.edtFilter->setFocus();
+        FWindow.BringToFront();
         return;
     }
     FWindow.showMinimized();

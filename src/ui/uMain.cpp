@@ -3,6 +3,7 @@
 #include "capture/uClipWatcher.h"
 #include "i18n/translation.h"
 #include "input/uHotkeys.h"
+#include "platform/WindowSystem.h"
 #include "store/DataFolder.h"
 #include "store/uData.h"
 #include "ui/CategoryBox.h"
@@ -192,11 +193,26 @@ void TfrmMain::ApplyListHeight() {
 }
 
 void TfrmMain::BringToFront() {
-    if (isMinimized())
-        showNormal();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
+    // The request the window manager follows even when another program has the focus.
+    if (FPlatform.Windows)
+        FPlatform.Windows->ActivateWindow(TWindowId(winId()));
+    if (ui.edtFilter->isVisible())
+        ui.edtFilter->setFocus();
+}
+
+void TfrmMain::SetRecording(bool AOn) {
+    FSettings.ClipboardMonitoring = AOn;
+    if (FWatcher) {
+        if (AOn)
+            FWatcher->StartWatching();
+        else
+            FWatcher->StopWatching();
+    }
+    Q_EMIT RecordingChanged(AOn);
 }
 
 void TfrmMain::WatcherNewClip(const TCapturedClip& Clip) {
@@ -449,12 +465,7 @@ void TfrmMain::ApplySettingsFromSettingsForm() {
     if (!FSettingsForm)
         return;
     FSettings = FSettingsForm->SavedValues();
-    if (FWatcher) {
-        if (FSettings.ClipboardMonitoring)
-            FWatcher->StartWatching();
-        else
-            FWatcher->StopWatching();
-    }
+    SetRecording(FSettings.ClipboardMonitoring);
     FLastHotkeyPassComplete = false; // the pass runs again whatever it saw before
     ReloadItems();                   // with the pass, which may clear hotkeys the list shows
     UpdateMinimizeRestoreHotkeyLabel();

@@ -77,10 +77,16 @@ public:
     int HotkeyColumnWidth() const { return FHotkeyColumnWidth; }
     bool SelectionCopyHintShown() const { return FSelectionCopyHintShown; }
 
-    // Brings the window to the front, as a second start of the program asks.
+    // Brings the window to the front from hidden or minimised, with the search box focused.
     void BringToFront();
     // Writes the window's layout to settings.ini, as closing the window does.
     void SaveLayout();
+    // Starts or stops recording, leaving every other setting in force as it is.
+    void SetRecording(bool AOn);
+
+Q_SIGNALS:
+    // Recording was turned on or off (also when the settings are applied).
+    void RecordingChanged(bool AOn);
 
 protected:
     void resizeEvent(QResizeEvent* AEvent) override;

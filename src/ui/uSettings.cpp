@@ -2,6 +2,7 @@
 
 #include "i18n/translation.h"
 #include "store/DataFolder.h"
+#include "ui/Autostart.h"
 #include "ui/HotkeyEdit.h"
 #include "ui/LanguageBox.h"
 #include "ui/Messages.h"
@@ -67,6 +68,10 @@ TfrmSettings::TfrmSettings(TKeyboard* AKeyboard, QWidget* AParent)
     edtKeepOnlyLast_Clips->setObjectName(QStringLiteral("edtKeepOnlyLast_Clips"));
     edtKeepOnlyLast_Clips->setFixedWidth(60);
     AddOptionRow(FActivityLayout, chAutomaticallyRemoveOldClips, edtKeepOnlyLast_Clips);
+    chStartWithSession = MakeCheckBox(grpActivity, "chStartWithSession");
+    FActivityLayout->addWidget(chStartWithSession);
+    chCloseToTray = MakeCheckBox(grpActivity, "chCloseToTray");
+    FActivityLayout->addWidget(chCloseToTray);
 
     grpPaste = MakeGroup(this, Outer, "grpPaste", FPasteLayout);
     chPasteAsPlainText = MakeCheckBox(grpPaste, "chPasteAsPlainText");
@@ -135,6 +140,8 @@ TAppSettings TfrmSettings::Values() const {
     Settings.HotKeyToMinimizeAndRestore = HotKeyToMinimizeAndRestore->ShortCut();
     Settings.AutomaticallyRemoveOldClips = chAutomaticallyRemoveOldClips->isChecked();
     Settings.KeepOnlyLastClips = edtKeepOnlyLast_Clips->text();
+    Settings.StartWithSession = chStartWithSession->isChecked();
+    Settings.CloseToTray = chCloseToTray->isChecked();
     return Settings;
 }
 
@@ -148,6 +155,8 @@ void TfrmSettings::SetValues(const TAppSettings& ASettings) {
     HotKeyToMinimizeAndRestore->SetShortCut(ASettings.HotKeyToMinimizeAndRestore);
     chAutomaticallyRemoveOldClips->setChecked(ASettings.AutomaticallyRemoveOldClips);
     edtKeepOnlyLast_Clips->setText(ASettings.KeepOnlyLastClips);
+    chStartWithSession->setChecked(ASettings.StartWithSession);
+    chCloseToTray->setChecked(ASettings.CloseToTray);
     UpdateControlsState();
     // The label follows loaded values as it follows the user's changes.
     HotkeyOptionEdited();
@@ -172,6 +181,18 @@ void TfrmSettings::btnCloseClick() {
         HotKeyToMinimizeAndRestore->ShortCut() == 0)
         HotKeyToMinimizeAndRestore->SetShortCut(DefaultMinimizeRestoreShortCut);
     QString Error;
+    // The autostart entry first: when it cannot be written the option is saved unchecked.
+    const bool StartWithSession = chStartWithSession->isChecked();
+    if (!ApplyStartWithSession(StartWithSession, Error)) {
+        ShowMessage(this, TMessageKind::Error,
+                    (StartWithSession ? Translate("Stashwell cannot start when you log in: the "
+                                                  "autostart entry could not be written.")
+                                      : Translate("The autostart entry could not be removed, so "
+                                                  "Stashwell still starts when you log in.")) +
+                        QStringLiteral("\n\n") + Error);
+        chStartWithSession->setChecked(!StartWithSession); // the state the desktop is in
+        return;
+    }
     if (!SaveSettings(Error)) {
         ShowMessage(this, TMessageKind::Error,
                     Translate("The settings could not be saved.") + QStringLiteral("\n\n") + Error);
@@ -233,12 +254,14 @@ void TfrmSettings::TranslateForm() {
         Translate("Use ENTER key to paste clip to the active window"));
     chUseHotkeyToMinimizeAndRestoreProgram->setText(
         Translate("Use this hotkey to minimize / restore program:"));
+    chStartWithSession->setText(Translate("Start Stashwell when I log in"));
+    chCloseToTray->setText(Translate("Close to tray"));
     lblLanguage->setText(Translate("Language:"));
     btnClose->setText(Translate("Close"));
     // Screen readers name each control by its caption; the two boxes beside a check box by it.
     for (QWidget* Control : std::initializer_list<QWidget*>{
              grpActivity, grpPaste, grpHotkey, grpLanguage, chClipboardMonitoring,
-             chAutomaticallyRemoveOldClips, chPasteAsPlainText,
+             chAutomaticallyRemoveOldClips, chStartWithSession, chCloseToTray, chPasteAsPlainText,
              chUseDoubleClickToPasteClipToActiveWindow, chUseEnterKeyToPasteClipToActiveWindow,
              chUseHotkeyToMinimizeAndRestoreProgram, btnClose}) {
         if (auto* Box = qobject_cast<QGroupBox*>(Control))

@@ -31,6 +31,8 @@ public:
     QCheckBox* chClipboardMonitoring = nullptr;
     QCheckBox* chAutomaticallyRemoveOldClips = nullptr;
     QLineEdit* edtKeepOnlyLast_Clips = nullptr;
+    QCheckBox* chStartWithSession = nullptr;
+    QCheckBox* chCloseToTray = nullptr;
     QGroupBox* grpPaste = nullptr;
     QCheckBox* chPasteAsPlainText = nullptr;
     QCheckBox* chUseDoubleClickToPasteClipToActiveWindow = nullptr;

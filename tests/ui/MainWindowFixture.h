@@ -36,6 +36,7 @@ class TMainWindowFixture {
 public:
     TMainWindowFixture() {
         qputenv("XDG_DATA_HOME", FDir.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (FDir.path() + QStringLiteral("/config")).toUtf8());
         SetMessagePresenter(
             [this](QWidget*, const TMessage& AMessage) { Messages.append(AMessage); });
         SetQuestionAnswerer([this](QWidget*, const TQuestion& AQuestion) {
@@ -102,6 +103,7 @@ public:
     }
 
     QString DataFolder() const { return FDir.path() + QStringLiteral("/Stashwell"); }
+    QString ConfigFolder() const { return FDir.path() + QStringLiteral("/config"); }
 
     TFakePlatform Platform;
     TdmData Data;

@@ -141,6 +141,7 @@ void TestSettings::closeSavesNormalisedAndKeepsTheRestOfTheFile() {
                             "UseEnterKeyToPaste=1\nUseHotkeyToMinimizeAndRestoreProgram=1\n"
                             "HotKeyToMinimizeAndRestore=24666\n"
                             "AutomaticallyRemoveOldClips=1\nKeepOnlyLastClips=7\n"
+                            "StartWithSession=0\nCloseToTray=0\n"
                             "[form]\nwidth=500\n"));
 }
 
