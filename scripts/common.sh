@@ -12,7 +12,7 @@ BUILD_PACKAGES=(
     libxcb-keysyms1-dev libxkbcommon-dev libxkbcommon-x11-dev
 )
 TEST_PACKAGES=(xvfb openbox xclip xdotool x11-utils imagemagick python3 python3-tk pcmanfm openssl
-    dbus python3-pyatspi at-spi2-core)
+    dbus python3-pyatspi at-spi2-core desktop-file-utils appstream groff-base dpkg-dev file)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

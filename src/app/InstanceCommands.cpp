@@ -13,20 +13,14 @@ namespace {
 
 struct TCommandInfo {
     QString Name;
-    const char* Help;
     bool StartsInstance;
 };
 
 const QList<TCommandInfo>& Commands() {
     static const QList<TCommandInfo> List = {
-        {QStringLiteral("show"), "Show the window; starts Stashwell when it is not running.", true},
-        {QStringLiteral("toggle"),
-         "Hide the window when it is shown, show it otherwise; starts Stashwell when it is not "
-         "running.",
-         true},
-        {QStringLiteral("paste-newest"), "Paste the newest clip into the active window.", false},
-        {QStringLiteral("pause"), "Stop recording the clipboard.", false},
-        {QStringLiteral("resume"), "Record the clipboard again.", false},
+        {QStringLiteral("show"), true},          {QStringLiteral("toggle"), true},
+        {QStringLiteral("paste-newest"), false}, {QStringLiteral("pause"), false},
+        {QStringLiteral("resume"), false},
     };
     return List;
 }
@@ -44,9 +38,17 @@ const QStringList& InstanceCommandNames() {
 }
 
 QString InstanceCommandHelp(const QString& ACommand) {
-    for (const TCommandInfo& Command : Commands())
-        if (Command.Name == ACommand)
-            return Translate(Command.Help);
+    if (ACommand == QStringLiteral("show"))
+        return Translate("Show the window; starts Stashwell when it is not running.");
+    if (ACommand == QStringLiteral("toggle"))
+        return Translate("Hide the window when it is shown, show it otherwise; starts Stashwell "
+                         "when needed.");
+    if (ACommand == QStringLiteral("paste-newest"))
+        return Translate("Paste the newest clip into the active window.");
+    if (ACommand == QStringLiteral("pause"))
+        return Translate("Stop recording the clipboard.");
+    if (ACommand == QStringLiteral("resume"))
+        return Translate("Record the clipboard again.");
     return QString();
 }
 
@@ -79,8 +81,6 @@ QString TInstanceCommands::Run(const QString& ACommand) {
         return QString();
     }
     if (ACommand == QStringLiteral("paste-newest")) {
-        if (!FWindow.PastePath())
-            return Translate("Stashwell is not ready to paste.");
         QTimer::singleShot(0, FWindow.PastePath(),
                            [this] { FWindow.PastePath()->HotkeyPressed(PasteLatestHotkeyId); });
         return QString();

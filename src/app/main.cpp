@@ -33,7 +33,8 @@ int SendCommand(const TSingleInstance& AInstance, const QString& ACommand) {
     case TSingleInstance::TSendResult::Done:
         return 0;
     case TSingleInstance::TSendResult::NotRunning:
-        Print(stderr, QStringLiteral("stashwell: Stashwell is not running.\n"));
+        Print(stderr,
+              QStringLiteral("stashwell: %1\n").arg(Translate("Stashwell is not running.")));
         return CommandFailedStatus;
     case TSingleInstance::TSendResult::Failed:
         break;
@@ -42,14 +43,9 @@ int SendCommand(const TSingleInstance& AInstance, const QString& ACommand) {
     return CommandFailedStatus;
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const TCommandLine commandLine = ParseCommandLine(arguments);
-    switch (commandLine.Action) {
+// --help, --version, a usage error, or a command for the running program.
+int RunWithoutWindows(const TCommandLine& ACommandLine) {
+    switch (ACommandLine.Action) {
     case TCommandLineAction::ShowHelp:
         Print(stdout, UsageText());
         return 0;
@@ -57,18 +53,16 @@ int main(int argc, char* argv[]) {
         Print(stdout, VersionText() + u'\n');
         return 0;
     case TCommandLineAction::UsageError:
-        Print(stderr, QStringLiteral("stashwell: %1\n\n").arg(commandLine.Error) + UsageText());
+        Print(stderr, QStringLiteral("stashwell: %1\n\n").arg(ACommandLine.Error) + UsageText());
         return UsageExitStatus;
     case TCommandLineAction::Run:
         break;
     }
+    return SendCommand(TSingleInstance(), ACommandLine.Command);
+}
 
-    // A command for the running instance needs no window system.
-    if (!CommandStartsInstance(commandLine.Command)) {
-        QCoreApplication core(argc, argv);
-        return SendCommand(TSingleInstance(), commandLine.Command);
-    }
-
+// Starts the program, or hands a plain start, show or toggle to the one that runs.
+int RunProgram(int& argc, char** argv, const TCommandLine& ACommandLine) {
     // The HTML preview's browser engine refuses to start as root with its sandbox on.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -83,8 +77,8 @@ int main(int argc, char* argv[]) {
 
     TSingleInstance instance;
     if (!instance.Claim())
-        return SendCommand(instance, commandLine.Command.isEmpty() ? QStringLiteral("show")
-                                                                   : commandLine.Command);
+        return SendCommand(instance, ACommandLine.Command.isEmpty() ? QStringLiteral("show")
+                                                                    : ACommandLine.Command);
 
     QString themeError;
     if (!ApplyLightBlueTheme(app, themeError))
@@ -102,7 +96,7 @@ int main(int argc, char* argv[]) {
     TTrayIcon tray(frmMain);
     TInstanceCommands commands(frmMain, &tray);
     instance.SetCommandHandler([&](const QString& ACommand) { return commands.Run(ACommand); });
-    if (commandLine.Minimized) {
+    if (ACommandLine.Minimized) {
         // Not shown, so the saved settings are put in force here rather than by the showing.
         if (frmMain.SettingsForm())
             frmMain.SettingsForm()->LoadSettings();
@@ -112,4 +106,20 @@ int main(int argc, char* argv[]) {
     }
     ScheduleStartupVersionCheck(&frmMain);
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const TCommandLine commandLine = ParseCommandLine(arguments);
+    if (commandLine.Action == TCommandLineAction::Run && CommandStartsInstance(commandLine.Command))
+        return RunProgram(argc, argv, commandLine);
+    // No window is needed: the texts come in the user's language, read once it is known.
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Stashwell"));
+    LoadTranslation();
+    return RunWithoutWindows(ParseCommandLine(arguments));
 }

@@ -1,5 +1,7 @@
 #include "ui/SingleInstance.h"
 
+#include "i18n/translation.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -25,6 +27,10 @@ QString InstanceName() {
     QString display = qEnvironmentVariable("DISPLAY");
     display.replace(u'/', u'_');
     return folder + QStringLiteral("/stashwell-%1-%2").arg(getuid()).arg(display);
+}
+
+QString NoAnswer() {
+    return Translate("The running Stashwell does not answer.");
 }
 
 } // namespace
@@ -65,7 +71,7 @@ void TSingleInstance::ServeLine(QLocalSocket* ASocket) {
         return;
     }
     const QString command = QString::fromUtf8(ASocket->readLine(MaxLineBytes)).trimmed();
-    const QString error = FHandler ? FHandler(command) : QStringLiteral("not ready");
+    const QString error = FHandler ? FHandler(command) : NoAnswer();
     ASocket->write(error.isEmpty() ? QByteArray("ok\n")
                                    : "error " + error.simplified().toUtf8() + '\n');
     ASocket->flush();
@@ -94,7 +100,7 @@ TSingleInstance::TSendResult TSingleInstance::Send(const QString& ACommand, QStr
         if (!IsHeldByAnother())
             return TSendResult::NotRunning;
         if (timer.elapsed() > AnswerTimeoutMs) {
-            AError = QStringLiteral("the running instance does not answer");
+            AError = NoAnswer();
             return TSendResult::Failed;
         }
         QThread::msleep(100);
@@ -111,8 +117,6 @@ TSingleInstance::TSendResult TSingleInstance::Send(const QString& ACommand, QStr
     const QString line = QString::fromUtf8(answer).section(u'\n', 0, 0).trimmed();
     if (line == QStringLiteral("ok"))
         return TSendResult::Done;
-    AError = line.startsWith(QStringLiteral("error "))
-                 ? line.mid(6)
-                 : QStringLiteral("the running instance does not answer");
+    AError = line.startsWith(QStringLiteral("error ")) ? line.mid(6) : NoAnswer();
     return TSendResult::Failed;
 }

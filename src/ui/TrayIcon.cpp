@@ -68,8 +68,11 @@ void TTrayIcon::TranslateMenu() {
 }
 
 void TTrayIcon::IconActivated(QSystemTrayIcon::ActivationReason AReason) {
+    // A double click arrives as a click and then a double click: it ends with the window shown.
     if (AReason == QSystemTrayIcon::Trigger)
         ToggleMainWindow(FWindow, IsDocked());
+    else if (AReason == QSystemTrayIcon::DoubleClick)
+        FWindow.BringToFront();
 }
 
 void TTrayIcon::actRecordingTriggered(bool AChecked) {

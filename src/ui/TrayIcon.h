@@ -30,7 +30,7 @@ public:
     QAction* actQuit = nullptr;
 
     void TranslateMenu();
-    // The icon was clicked: the window is shown or hidden.
+    // The icon was clicked: the window is shown or hidden; a double click shows it.
     void IconActivated(QSystemTrayIcon::ActivationReason AReason);
     void actRecordingTriggered(bool AChecked);
 

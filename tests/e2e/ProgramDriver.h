@@ -55,6 +55,8 @@ public:
     }
 
     QString DataFolder() const { return FHome.path() + QStringLiteral("/data/Stashwell"); }
+    QString ConfigFolder() const { return FHome.path() + QStringLiteral("/config"); }
+    QString RuntimeFolder() const { return FHome.path() + QStringLiteral("/run"); }
     QString DatabasePath() const { return DataFolder() + QStringLiteral("/Default Category.db"); }
 
     QProcessEnvironment Environment() const {
@@ -78,14 +80,27 @@ public:
     }
 
     // Starts the program; returns its process.
-    QProcess* Start() {
+    QProcess* Start(const QStringList& AArguments = {}) {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(Environment());
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(QStringLiteral(STASHWELL_BINARY), {});
+        process->start(QStringLiteral(STASHWELL_BINARY), AArguments);
         process->waitForStarted(10000);
         FPrograms.push_back(std::move(process));
         return FPrograms.back().get();
+    }
+
+    // Runs the program once more with arguments (a command for the running one, say) and waits
+    // for it to end; its exit status, and its standard error in AError.
+    int Run(const QStringList& AArguments, QString* AError = nullptr) const {
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(QStringLiteral(STASHWELL_BINARY), AArguments);
+        if (!process.waitForFinished(20000))
+            return -1;
+        if (AError)
+            *AError = QString::fromLocal8Bit(process.readAllStandardError());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
     // The program's main window, once it is mapped; empty when it did not appear.
