@@ -18,8 +18,10 @@ static QString Xdotool(const QStringList& AArguments) {
     return RunTool(QStringLiteral("xdotool"), AArguments);
 }
 
+// Position and size; the first line, which names the window by its id, is left out, since a
+// restarted program's window may get another id.
 static QString Geometry(const QString& AWindow) {
-    return Xdotool({QStringLiteral("getwindowgeometry"), AWindow});
+    return Xdotool({QStringLiteral("getwindowgeometry"), AWindow}).section(u'\n', 1);
 }
 
 void TestProgramE2E::recordsEveryKindCopiedByAnotherProgram() {
