@@ -38,6 +38,7 @@ private Q_SLOTS:
     void checkAtStartCanBeSwitchedOff_data();
     void checkAtStartCanBeSwitchedOff();
     void aboutBox();
+    void dialogInTheChosenLanguage();
 
 private:
     void UseServer(const QString& ABase) { qputenv("STASHWELL_UPDATE_SERVER", ABase.toUtf8()); }
@@ -363,6 +364,24 @@ void TestVersionCheck::aboutBox() {
     QCOMPARE(lines[3], QStringLiteral("Website: ") + FServer->Base() + u'/');
     QCOMPARE(lines[4], QString());
     QVERIFY(lines[5].startsWith(QStringLiteral("Copyright")));
+}
+
+void TestVersionCheck::dialogInTheChosenLanguage() {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    LoadTranslationFrom(QStringLiteral("de"), QStringLiteral(STASHWELL_TRANSLATION_FILE));
+    PrepareDialogState(false);
+    TfrmNewVersion dialog;
+    dialog.show();
+    const QString message = dialog.Label1->text();
+    const QString update = dialog.btUpdateNow->text();
+    const QString skip = dialog.btCancel->text();
+    dialog.reject();
+    LoadTranslationFrom(QStringLiteral("en"), QString());
+    QCOMPARE(message,
+             QStringLiteral("Die neue Version 2.4 ist verfügbar\n\nNeuerungen:\nFaster search\n"));
+    QCOMPARE(update, QStringLiteral("Jetzt aktualisieren"));
+    QCOMPARE(skip, QStringLiteral("Überspringen"));
 }
 
 QTEST_MAIN(TestVersionCheck)
