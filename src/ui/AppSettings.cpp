@@ -64,6 +64,13 @@ TMinimizeRestoreHotkey MinimizeRestoreHotkeyOf(const TAppSettings& ASettings) {
     return Hotkey.IsSet() ? Hotkey : TMinimizeRestoreHotkey();
 }
 
+int ReadMaxClipMegabytes(const QString& APath) {
+    const TIniFile Ini(APath);
+    const int Megabytes =
+        Ini.ReadInteger(Section, QStringLiteral("MaxClipMegabytes"), DefaultMaxClipMegabytes);
+    return Megabytes > 0 ? qMin(Megabytes, HighestMaxClipMegabytes) : DefaultMaxClipMegabytes;
+}
+
 TAppSettings ReadAppSettings(const QString& APath) {
     TAppSettings Settings;
     const TIniFile Ini(APath);

@@ -8,6 +8,10 @@
 constexpr TShortCut DefaultMinimizeRestoreShortCut = TShortCut(scCtrl | scShift | VK_Z);
 // The keep count when none or no valid one is given.
 constexpr int DefaultKeepOnlyLastClips = 20;
+// The most one format of a clip may hold, in megabytes, when settings.ini sets no valid limit;
+// and the highest limit that can be set.
+constexpr int DefaultMaxClipMegabytes = 64;
+constexpr int HighestMaxClipMegabytes = 2047;
 
 // The user's options as the section "settings" of settings.ini keeps them. A new option is a
 // field here, a key in ReadAppSettings and WriteAppSettings, and a control of the settings
@@ -49,6 +53,10 @@ TMinimizeRestoreHotkey MinimizeRestoreHotkeyOf(const TAppSettings& ASettings);
 // that is not a number keeps the default; a stored hotkey whose low 16 bits are 0 means the
 // default hotkey; a keep count that is not valid reads as "20", a valid one as it stands.
 TAppSettings ReadAppSettings(const QString& APath);
+// "MaxClipMegabytes" of the section, kept in the file only (the dialog does not show it): a
+// whole number above 0, at most HighestMaxClipMegabytes; a missing or invalid value gives the
+// default.
+int ReadMaxClipMegabytes(const QString& APath);
 // Writes every key of the section, the keep count normalised to plain digits, creating the
 // folder when missing; every other section and key of the file stays as it was. False with
 // AError set when the file cannot be written; nothing is written then.

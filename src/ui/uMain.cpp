@@ -129,6 +129,7 @@ void TfrmMain::FormCreate() {
     // An error here is reported and the rest of the set-up is skipped; the window still opens.
     try {
         FData.OpenDatabase(TdmData::DefaultDBPath());
+        FClipSizeLimit.Apply(*FPlatform.Clipboard, SettingsFilePath());
         FWatcher = new TClipWatcher(this, *FPlatform.Clipboard);
         connect(FWatcher, &TClipWatcher::OnNewClip, this, &TfrmMain::WatcherNewClip);
         FHotkeys =
@@ -216,8 +217,11 @@ void TfrmMain::SetRecording(bool AOn) {
 }
 
 void TfrmMain::WatcherNewClip(const TCapturedClip& Clip) {
-    FData.AddClip(Clip.Kind, Clip.Text, Clip.Html, Clip.HtmlBytes, Clip.Rtf, Clip.RtfBytes,
-                  Clip.FilesText, Clip.PngBytes, Clip.ImageRawBytes, Clip.ImageRawFormat, false);
+    const qint64 id = FData.AddClip(Clip.Kind, Clip.Text, Clip.Html, Clip.HtmlBytes, Clip.Rtf,
+                                    Clip.RtfBytes, Clip.FilesText, Clip.PngBytes,
+                                    Clip.ImageRawBytes, Clip.ImageRawFormat, false);
+    if (Clip.FormatSkipped)
+        FClipSizeLimit.NoteSkippedPart(FData.Connection().Path(), id);
     if (FSettings.AutomaticallyRemoveOldClips)
         FData.RemoveOldUnpinnedClipsKeepLast(KeepCountOf(FSettings.KeepOnlyLastClips));
     ReloadItems();
@@ -432,10 +436,13 @@ void TfrmMain::ShowPreview(qint64 AId) {
     FPreviewedStamp = stamp;
     FPreviewedPath = path;
     TClipRow row;
-    if (FData.ReadClip(AId, row))
+    if (FData.ReadClip(AId, row)) {
         FPreviewPane->ShowRow(row, ui.pnlPreviewHost->width());
-    else
+        if (const QString note = FClipSizeLimit.Note(path, AId); !note.isEmpty())
+            FPreviewPane->AddInfoNote(note);
+    } else {
         FPreviewPane->ShowEmpty();
+    }
     UpdateClipButtons();
 }
 
@@ -465,6 +472,7 @@ void TfrmMain::ApplySettingsFromSettingsForm() {
     if (!FSettingsForm)
         return;
     FSettings = FSettingsForm->SavedValues();
+    FClipSizeLimit.Apply(*FPlatform.Clipboard, SettingsFilePath());
     SetRecording(FSettings.ClipboardMonitoring);
     FLastHotkeyPassComplete = false; // the pass runs again whatever it saw before
     ReloadItems();                   // with the pass, which may clear hotkeys the list shows

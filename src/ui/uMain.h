@@ -4,6 +4,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Platform.h"
 #include "ui/AppSettings.h"
+#include "ui/ClipSizeLimit.h"
 #include "ui/MainWindowUi.h"
 
 #include <QWidget>
@@ -128,6 +129,7 @@ private:
     bool FLastHotkeyPassComplete = false;
     bool FMinimizeRestoreRefused = false; // by the last pass
     TPreviewPane* FPreviewPane = nullptr;
+    TClipSizeLimit FClipSizeLimit;
     TClipListModel* FListModel = nullptr;
     std::unique_ptr<TClipListSource> FListSource;
     std::unique_ptr<TClipEditing> FClipEditing;

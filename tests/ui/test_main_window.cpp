@@ -2,7 +2,9 @@
 // the remembered layout.
 #include "MainWindowFixture.h"
 
+#include "capture/PngEncoder.h"
 #include "store/IniFile.h"
+#include "ui/preview/PreviewPane.h"
 #include "ui/ClipListModel.h"
 #include "ui/ClipListSource.h"
 
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void selectionCopiesAndTipShowsOnce();
     void newClipWithTrimming_data();
     void newClipWithTrimming();
+    void clipSizeLimit_data();
+    void clipSizeLimit();
     void hotkeyColumnDraggedToZero();
     void layoutRestored();
     void firstRunCentresTheWindow();
@@ -290,6 +294,41 @@ void TestMainWindow::newClipWithTrimming() {
     QCOMPARE(f.StoredClipCount(), unpinnedLeft + 1);
     QCOMPARE(w.ListModel()->rowCount(), unpinnedLeft + 1);
     QCOMPARE(f.Captions().first(), QStringLiteral("\U0001F4CC p"));
+}
+
+void TestMainWindow::clipSizeLimit_data() {
+    QTest::addColumn<QString>("limit"); // MaxClipMegabytes as settings.ini holds it
+    QTest::addColumn<int>("textMegabytes");
+    QTest::addColumn<bool>("textKept");
+    QTest::newRow("text over 1 MB") << "1" << 2 << false;
+    QTest::newRow("text within 1 MB") << "1" << 0 << true;
+    QTest::newRow("no number: 64 MB") << "many" << 2 << true;
+    QTest::newRow("zero: 64 MB") << "0" << 2 << true;
+}
+
+void TestMainWindow::clipSizeLimit() {
+    QFETCH(QString, limit);
+    QFETCH(int, textMegabytes);
+    QFETCH(bool, textKept);
+    TMainWindowFixture f;
+    TIniFile(SettingsFilePath())
+        .WriteString(QStringLiteral("settings"), QStringLiteral("MaxClipMegabytes"), limit);
+    TfrmMain& w = f.Open();
+    w.show();
+    // The text block counts two bytes a character.
+    const QString text(qMax(1000, textMegabytes * 1024 * 1024 / 2 + 1), QLatin1Char('t'));
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    f.Platform.Clipboard.Copy({{CF_UNICODETEXT, MakeUnicodeTextBlock(text)},
+                               {TClipboard::RegisterFormat(QStringLiteral("PNG")),
+                                EncodePng(picture)}});
+    QCOMPARE(f.StoredClipCount(), 1);
+    TClipRow row;
+    QVERIFY(f.Data.ReadClip(w.SelectedClipId(), row));
+    QCOMPARE(row.kind, int(ckImage)); // the picture is kept either way
+    QCOMPARE(row.text.size(), textKept ? text.size() : 0);
+    const QString note = QStringLiteral("A part larger than %1 MB was not kept").arg(limit);
+    QCOMPARE(w.PreviewPane()->InfoLine().endsWith(note), !textKept);
 }
 
 void TestMainWindow::hotkeyColumnDraggedToZero() {

@@ -229,7 +229,7 @@ std::optional<QByteArray> TX11Clipboard::LocalTargetData(const QMimeData& AMime,
     if (ATarget == LatinTextTarget && HasOwnText(AMime))
         return AMime.text().toLatin1();
     if (UnicodeTextTargets.contains(ATarget) && HasOwnText(AMime))
-        return AMime.text().toUtf8();
+        return AMime.data(QStringLiteral("text/plain")); // always UTF-8
     if (AMime.hasFormat(QString::fromUtf8(ATarget)))
         return AMime.data(QString::fromUtf8(ATarget));
     if (ATarget == PngTarget && AMime.hasImage()) {
@@ -417,9 +417,12 @@ bool TX11Clipboard::SetData(TClipFormat AFormat, const QByteArray& ABlock) {
         return false;
     switch (AFormat) {
     case CF_UNICODETEXT: {
-        const QString text = TextOfUnicodeTextBlock(ABlock);
-        FPending->setText(text); // Qt offers it as UTF8_STRING, STRING, TEXT and text/plain
-        FPending->SetRaw(QString::fromUtf8(UnicodeTextTargets.at(1)), text.toUtf8());
+        // One UTF-8 value, shared by both formats, serves every text target: Qt offers
+        // text/plain as UTF8_STRING, STRING and TEXT too, and hands UTF8_STRING out as it is
+        // instead of encoding a copy of the text for every request.
+        const QByteArray utf8 = TextOfUnicodeTextBlock(ABlock).toUtf8();
+        FPending->SetRaw(QStringLiteral("text/plain"), utf8);
+        FPending->SetRaw(QString::fromUtf8(UnicodeTextTargets.at(1)), utf8);
         return true;
     }
     case CF_TEXT:

@@ -144,6 +144,11 @@ void TPreviewPane::ShowRow(const TClipRow& ARow, int AWrapWidth) {
     UpdateEditButtons(ARow.kind);
 }
 
+void TPreviewPane::AddInfoNote(const QString& ANote) {
+    const QString info = lblInfo->text();
+    lblInfo->setText(info.isEmpty() ? ANote : info + QStringLiteral(" • ") + ANote);
+}
+
 void TPreviewPane::ShowNothing() {
     ClearPreview();
     UpdateEditButtons(-1);

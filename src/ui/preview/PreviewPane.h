@@ -38,6 +38,8 @@ public:
     // cannot be replaced.
     void ShowRow(const TClipRow& ARow, int AWrapWidth);
     void ShowRow(const TClipRow& ARow) { ShowRow(ARow, width()); }
+    // Adds a note to the end of the information line of the row shown.
+    void AddInfoNote(const QString& ANote);
     // No clip: everything cleared, the edit buttons hidden.
     void ShowNothing();
     // The row is gone: empty content and an empty information line.
