@@ -31,7 +31,7 @@ struct TCapturedClip {
     bool HasRtf = false;
     bool HasImage = false;
     bool HasFiles = false;
-    // A format was left out because it was larger than a clip may hold.
+    // A format was left out: larger than a clip may hold, or too slow to arrive.
     bool FormatSkipped = false;
 
     bool HasAny() const { return HasText || HasHtml || HasRtf || HasImage || HasFiles; }

@@ -57,8 +57,9 @@ public:
     // absent; 0 means no limit.
     void SetMaxFormatBytes(qint64 ABytes) { FMaxFormatBytes = ABytes > 0 ? ABytes : 0; }
     qint64 MaxFormatBytes() const { return FMaxFormatBytes; }
-    // How many formats have been left unread so far because of their size.
-    quint64 OversizedFormats() const { return FOversizedFormats; }
+    // How many formats have been left out so far because they were too large, or because
+    // they did not arrive in the time one change may take.
+    quint64 SkippedFormats() const { return FSkippedFormats; }
 
     // Changed() is emitted once per clipboard change while listening.
     virtual void StartListening() = 0;
@@ -69,9 +70,9 @@ Q_SIGNALS:
 
 protected:
     bool IsOversized(qint64 ASize) const { return FMaxFormatBytes > 0 && ASize > FMaxFormatBytes; }
-    void CountOversizedFormat() { ++FOversizedFormats; }
+    void CountSkippedFormat() { ++FSkippedFormats; }
 
 private:
     qint64 FMaxFormatBytes = 0;
-    quint64 FOversizedFormats = 0;
+    quint64 FSkippedFormats = 0;
 };

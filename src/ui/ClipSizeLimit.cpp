@@ -26,5 +26,6 @@ QString TClipSizeLimit::Note(const QString& ACategoryPath, qint64 AId) const {
     const auto skipped = FSkipped.constFind(Key(ACategoryPath, AId));
     if (skipped == FSkipped.cend())
         return QString();
-    return FillFormat(Translate("A part larger than %d MB was not kept"), {skipped.value()});
+    return FillFormat(Translate("A part over %d MB or too slow to arrive was not kept"),
+                      {skipped.value()});
 }

@@ -153,7 +153,8 @@ void TScriptedOwner::Answer(const TPending& AAnswer, QList<TTransfer>& ATransfer
     }
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(FConnection, request.requestor, XCB_CW_EVENT_MASK, &mask);
-    const uint32_t size = uint32_t(target.Value.size());
+    const uint32_t size =
+        uint32_t(target.AnnouncedSize >= 0 ? target.AnnouncedSize : target.Value.size());
     xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, request.requestor, property, FIncr, 32,
                         1, &size);
     Notify(request, property);

@@ -14,9 +14,10 @@ struct TOwnedTarget {
     QByteArray Value;
     int DelayMs = 0; // rendering time before the answer
     bool NeverAnswer = false;
-    int PartBytes = 0;       // above 0: sent by INCR in parts of this size
-    int PartDelayMs = 0;     // before each part
-    int StopAfterParts = -1; // at or above 0: sends no more parts after this many
+    int PartBytes = 0;         // above 0: sent by INCR in parts of this size
+    int PartDelayMs = 0;       // before each part
+    int StopAfterParts = -1;   // at or above 0: sends no more parts after this many
+    qint64 AnnouncedSize = -1; // the size INCR announces; below 0: the true size
 };
 
 // A clipboard owner with a connection and a thread of its own that answers as its script

@@ -91,7 +91,7 @@ void TestX11OwnerBehaviour::recordsWhatEachOwnerOffers_data() {
         << -1 << 0 << QStringList{"A\\|A\\|", "B\\|B\\|"} << 2600;
     QTest::newRow("A answers after its read was given up")
         << TOwners{{0, {Text("A"), Png(PictureA, 2600)}}, {2150, {Text("B"), Png(PictureB, 600)}}}
-        << -1 << 0 << QStringList{"A\\|-\\|", "B\\|[B-]\\|"} << 2600;
+        << -1 << 0 << QStringList{"A\\|-\\|skipped", "B\\|[B-]\\|"} << 2600;
     QTest::newRow("picture rendered in 0.7 s") << TOwners{{0, {Text("slow"), Png(PictureA, 700)}}}
                                                << -1 << 0 << QStringList{"slow\\|A\\|"} << 2600;
     QTest::newRow("owner that never answers") << TOwners{{0, {Text("never")}, -1}} << 1000 << 0
@@ -105,6 +105,11 @@ void TestX11OwnerBehaviour::recordsWhatEachOwnerOffers_data() {
     QTest::newRow("text over the size limit, picture kept")
         << TOwners{{0, {TextInParts(3 * 1024 * 1024, 256 * 1024, 0, -1), Png(PictureA)}}} << -1
         << 1024 << QStringList{"\\|A\\|skipped"} << 2600;
+    TOwnedTarget unannounced = TextInParts(3 * 1024 * 1024, 256 * 1024, 0, -1);
+    unannounced.AnnouncedSize = 0;
+    QTest::newRow("text over the size limit, its size not announced")
+        << TOwners{{0, {unannounced, Png(PictureA)}}} << -1 << 1024 << QStringList{"\\|A\\|skipped"}
+        << 2600;
     QTest::newRow("text within the size limit")
         << TOwners{{0, {TextInParts(900 * 1024, 256 * 1024, 0, -1), Png(PictureA)}}} << -1 << 1024
         << QStringList{"921600 characters\\|A\\|"} << 2600;

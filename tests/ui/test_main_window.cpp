@@ -4,9 +4,9 @@
 
 #include "capture/PngEncoder.h"
 #include "store/IniFile.h"
-#include "ui/preview/PreviewPane.h"
 #include "ui/ClipListModel.h"
 #include "ui/ClipListSource.h"
+#include "ui/preview/PreviewPane.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -319,15 +319,16 @@ void TestMainWindow::clipSizeLimit() {
     const QString text(qMax(1000, textMegabytes * 1024 * 1024 / 2 + 1), QLatin1Char('t'));
     QImage picture(4, 3, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
-    f.Platform.Clipboard.Copy({{CF_UNICODETEXT, MakeUnicodeTextBlock(text)},
-                               {TClipboard::RegisterFormat(QStringLiteral("PNG")),
-                                EncodePng(picture)}});
+    f.Platform.Clipboard.Copy(
+        {{CF_UNICODETEXT, MakeUnicodeTextBlock(text)},
+         {TClipboard::RegisterFormat(QStringLiteral("PNG")), EncodePng(picture)}});
     QCOMPARE(f.StoredClipCount(), 1);
     TClipRow row;
     QVERIFY(f.Data.ReadClip(w.SelectedClipId(), row));
     QCOMPARE(row.kind, int(ckImage)); // the picture is kept either way
     QCOMPARE(row.text.size(), textKept ? text.size() : 0);
-    const QString note = QStringLiteral("A part larger than %1 MB was not kept").arg(limit);
+    const QString note =
+        QStringLiteral("A part over %1 MB or too slow to arrive was not kept").arg(limit);
     QCOMPARE(w.PreviewPane()->InfoLine().endsWith(note), !textKept);
 }
 

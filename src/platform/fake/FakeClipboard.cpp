@@ -81,7 +81,7 @@ QByteArray TFakeClipboard::GetData(TClipFormat AFormat) {
         return QByteArray();
     const QByteArray block = FContent.value(AFormat);
     if (IsOversized(block.size())) {
-        CountOversizedFormat();
+        CountSkippedFormat();
         return QByteArray();
     }
     return block;

@@ -254,14 +254,18 @@ std::optional<QByteArray> TX11Clipboard::TargetData(const QByteArray& ATarget) {
     if (cached != FValues.cend())
         return cached.value();
     QByteArray value;
+    const bool answering = FOwnerAnswered;
     const auto result = ReadFromOwner(ATarget, value);
     std::optional<QByteArray> data;
     if (result == TX11SelectionReader::TResult::Ok)
         data = value;
     if (result == TX11SelectionReader::TResult::TooLarge) {
         FOversized.insert(ATarget);
-        CountOversizedFormat();
+        CountSkippedFormat();
     }
+    // An owner that answers but was cut off by the time one change may take.
+    if (result == TX11SelectionReader::TResult::TimedOut && answering)
+        CountSkippedFormat();
     FValues.insert(ATarget, data);
     return data;
 }
