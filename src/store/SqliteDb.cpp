@@ -25,6 +25,8 @@ void TSqliteConnection::Open(const QString& APath) {
     }
     FDb = db;
     FPath = APath;
+    static qint64 openings = 0;
+    FGeneration = ++openings;
     FTouchedRows.clear();
     sqlite3_update_hook(FDb, &TSqliteConnection::UpdateHook, this);
     sqlite3_busy_timeout(FDb, 10000);
@@ -32,6 +34,14 @@ void TSqliteConnection::Open(const QString& APath) {
     try {
         Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
         Execute(QStringLiteral("PRAGMA synchronous=FULL"));
+        // What a delete removes is overwritten, not left readable in the file's free pages.
+        Execute(QStringLiteral("PRAGMA secure_delete=ON"));
+        // A new file hands free pages back to the file system in small steps; an existing
+        // file keeps its mode (changing it needs a rewrite of the whole file, and setting it
+        // again would write to the file at every opening).
+        TSqliteStatement pages(*this, QStringLiteral("PRAGMA page_count"));
+        if (pages.Step() && pages.Int(0) == 0)
+            Execute(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"));
     } catch (...) {
         Close();
         throw;
@@ -79,14 +89,17 @@ qint64 TSqliteConnection::DataVersion() {
         return 0;
     TSqliteStatement stmt(*this, QStringLiteral("PRAGMA data_version"));
     stmt.Step();
-    return stmt.Int(0);
+    // Each opening counts apart, so a file reopened (or replaced) never looks unchanged.
+    return (FGeneration << 24) + stmt.Int(0);
 }
 
 qint64 TSqliteConnection::ChangeStamp() {
     if (!FDb)
         return 0;
-    // data_version moves on other connections' commits, total_changes on ours.
-    return (DataVersion() << 32) ^ sqlite3_total_changes64(FDb);
+    // data_version moves on other connections' commits, total_changes on ours; the odd factor
+    // spreads the first over all bits, so a change of either changes the stamp.
+    return qint64((quint64(DataVersion()) * 0x9E3779B97F4A7C15ull) ^
+                  quint64(sqlite3_total_changes64(FDb)));
 }
 
 // ---- TSqliteStatement ----

@@ -69,8 +69,9 @@ private:
 };
 
 // The store's one connection to a database file, with the settings every category file is
-// opened with: created when missing, 10 s busy time-out, rollback journal in delete mode, and
-// SQLite's default (FULL) synchronous writes so that a crash cannot corrupt the history.
+// opened with: created when missing, 10 s busy time-out, rollback journal in delete mode,
+// SQLite's default (FULL) synchronous writes so that a crash cannot corrupt the history, deleted
+// content overwritten, and incremental auto-vacuum for files it creates.
 class TSqliteConnection {
 public:
     TSqliteConnection() = default;
@@ -104,5 +105,6 @@ private:
 
     sqlite3* FDb = nullptr;
     QString FPath;
+    qint64 FGeneration = 0;
     QSet<qint64> FTouchedRows;
 };

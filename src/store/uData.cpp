@@ -3,9 +3,17 @@
 #include "capture/CapturedClip.h"
 #include "store/CategoryFiles.h"
 #include "store/DataFolder.h"
+#include "store/SpaceReclaimer.h"
+
+#include <QFile>
 
 #include <QDateTime>
 #include <QHash>
+
+#include <cstdio>
+#include <thread>
+
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -53,11 +61,16 @@ QString CurrentCreatedAt() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
 }
 
+TdmData::TdmData() : FReclaimer(std::make_unique<TSpaceReclaimer>(FDConnection)) {}
+
+TdmData::~TdmData() = default;
+
 // ---- schema ----
 
 void TdmData::OpenDatabase(const QString& APath) {
     FDConnection.Open(APath);
     InitDatabase();
+    FReclaimer->FileOpened();
 }
 
 bool TdmData::ColumnExists(const QString& ATable, const QString& AColumn) {
@@ -213,6 +226,7 @@ void TdmData::ChangeDatabase(const QString& ACategory) {
     FDConnection.Close();
     FDConnection.Open(CategoryDBPath(FCategory));
     InitDatabase();
+    FReclaimer->FileOpened();
 }
 
 void TdmData::CloseDatabase() {
@@ -303,14 +317,73 @@ void TdmData::DeleteItem(qint64 AId) {
     TSqliteStatement stmt(FDConnection, QStringLiteral("DELETE FROM items WHERE id=?"));
     stmt.Bind(1, AId);
     stmt.Execute();
-    FDConnection.Execute(QStringLiteral("VACUUM"));
+    FReclaimer->Schedule();
 }
 
 void TdmData::ClearAllItems() {
     if (!FDConnection.IsOpen())
         return;
+    if (ReplaceWithEmptyFile())
+        return;
+    // The folder does not let the file be replaced: the rows go in place (overwritten) and the
+    // space comes back in steps.
     FDConnection.Execute(QStringLiteral("DELETE FROM items"));
-    FDConnection.Execute(QStringLiteral("VACUUM"));
+    FReclaimer->Schedule();
+}
+
+// Builds an empty file with the schema beside the open one and puts it in its place in one
+// rename; false (and the open file as it was) when that cannot be done.
+bool TdmData::ReplaceWithEmptyFile() {
+    const QString path = FDConnection.Path();
+    const QString fresh = path + QStringLiteral(".clearing");
+    qint64 lastId = 0;
+    {
+        TSqliteStatement stmt(FDConnection,
+                              QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='items'"));
+        if (stmt.Step())
+            lastId = stmt.Int(0);
+    }
+    QFile::remove(fresh);
+    try {
+        // Written in one transaction without waiting for the disk, then flushed once.
+        TdmData empty;
+        TSqliteConnection& db = empty.FDConnection;
+        db.Open(fresh);
+        db.Execute(QStringLiteral("PRAGMA journal_mode=OFF"));
+        db.Execute(QStringLiteral("PRAGMA synchronous=OFF"));
+        db.Execute(QStringLiteral("BEGIN"));
+        empty.InitDatabase();
+        TSqliteStatement stmt(db, QStringLiteral("INSERT INTO sqlite_sequence(name, seq) "
+                                                 "VALUES('items', :seq)"));
+        stmt.Bind(":seq", lastId);
+        stmt.Execute();
+        db.Execute(QStringLiteral("COMMIT"));
+        db.Close();
+        QFile file(fresh);
+        if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
+            throw TStoreError(file.errorString());
+    } catch (const TStoreError&) {
+        QFile::remove(fresh);
+        return false;
+    }
+    QFile::setPermissions(fresh, QFile::permissions(path));
+    FDConnection.Close();
+    // The old file keeps a second name for a moment, so that the rename does not wait for the
+    // file system to free its blocks; a thread of its own removes it.
+    const QString old = path + QStringLiteral(".cleared");
+    QFile::remove(old);
+    const bool linked =
+        ::link(QFile::encodeName(path).constData(), QFile::encodeName(old).constData()) == 0;
+    const bool replaced =
+        std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!replaced)
+        QFile::remove(fresh);
+    if (linked)
+        std::thread([old] { QFile::remove(old); }).detach();
+    FDConnection.Open(path);
+    InitDatabase();
+    FReclaimer->FileOpened();
+    return replaced;
 }
 
 void TdmData::MoveItemUp(qint64 AId) {

@@ -5,11 +5,20 @@
 
 #include <QString>
 
+#include <memory>
+
+class TSpaceReclaimer;
+
 // The clip store: the one connection to the current category's file and every operation on
 // clips. Each statement commits on its own; a failing one raises TStoreError with SQLite's
 // message, and the statements already run stay done.
 class TdmData {
 public:
+    TdmData();
+    ~TdmData();
+    TdmData(const TdmData&) = delete;
+    TdmData& operator=(const TdmData&) = delete;
+
     // ---- the open file and its schema ----
     void OpenDatabase(const QString& APath); // opens by path and brings the schema up to date
     void InitDatabase();
@@ -42,8 +51,13 @@ public:
     // An open result set of every column of the matching rows in display order.
     TSqliteStatement QueryItems(const QString& AFilter);
     void PinItem(qint64 AId, bool APinned);
+    // The clip's bytes are overwritten at once; the file gives the space back in small steps
+    // afterwards (see TSpaceReclaimer).
     void DeleteItem(qint64 AId);
+    // Every clip goes: the file is replaced by an empty one, so nothing of the clips stays in it
+    // and its space is free at once; ids go on counting where they were.
     void ClearAllItems();
+    TSpaceReclaimer& Reclaimer() { return *FReclaimer; }
     void MoveItemUp(qint64 AId);
     void MoveItemDown(qint64 AId);
     void RenameClip(qint64 AId, const QString& ATitle);
@@ -70,9 +84,11 @@ private:
     bool SchemaObjectExists(const QString& AType, const QString& AName);
     void NumberUnplacedRows();
     void MoveItem(qint64 AId, bool AUp);
+    bool ReplaceWithEmptyFile();
 
     TSqliteConnection FDConnection;
     QString FCategory;
+    std::unique_ptr<TSpaceReclaimer> FReclaimer; // works on FDConnection
 };
 
 // The local time of storing, as kept in `created_at` (2024-05-01T13:45:10).

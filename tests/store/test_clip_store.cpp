@@ -2,6 +2,7 @@
 // naming, hotkeys, trimming, deleting and the search filter, and how failures surface.
 #include "StoreTestSupport.h"
 #include "capture/CapturedClip.h"
+#include "store/SpaceReclaimer.h"
 #include "store/uData.h"
 
 #include <QDateTime>
@@ -410,26 +411,48 @@ void TestClipStore::trimPicksByCreationTime() {
              (QStringList{"r2", "r4"}));
 }
 
+// What a delete removes is no longer in the file at once; the space goes back to the file
+// system in steps afterwards, and all at once on clear all.
 void TestClipStore::deleteAndClearCompactTheFile() {
-    // A picture of one megabyte: the file size shows whether its space came back.
-    const QByteArray picture(1024 * 1024, '\x42');
+    const QByteArray textMark("text-of-the-removed-clip");
+    const QByteArray pictureMark("\x89PICTURE-BYTES-0123456789");
+    QByteArray picture;
+    while (picture.size() < 1024 * 1024)
+        picture += pictureMark;
+    const auto fileHas = [this](const QByteArray& ABytes) {
+        QFile file(FilePath());
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(ABytes);
+    };
     FData->AddText(QStringLiteral("kept"), QString(), false);
-    FData->AddImage(picture, false);
-    FData->AddImage(picture, true);
+    FData->AddClip(ckImage, QString::fromLatin1(textMark), {}, {}, {}, {}, {}, picture, picture,
+                   QStringLiteral("PNG"), false);
+    FData->AddImage(QByteArray(1024 * 1024, '\x42'), true);
     const qint64 full = QFileInfo(FilePath()).size();
-    QVERIFY(full > 2 * picture.size());
+    QVERIFY(full > 3 * picture.size());
+    QVERIFY(fileHas(textMark) && fileHas(pictureMark));
+    QCOMPARE(Scalar(FData->Connection(), QStringLiteral("PRAGMA auto_vacuum")), 2);
 
     FData->DeleteItem(2);
     QCOMPARE(Listed(), (QStringList{"*:1", "kept:1"}));
+    QVERIFY(!fileHas(textMark)); // in the row's own page: overwritten at once
+    QVERIFY(FData->Reclaimer().IsPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!FData->Reclaimer().IsPending(), 20000);
+    QVERIFY(!fileHas(pictureMark)); // its pages moved over or cut off
     const qint64 afterDelete = QFileInfo(FilePath()).size();
-    QVERIFY2(afterDelete < full - picture.size() / 2,
+    QVERIFY2(afterDelete < full - picture.size() * 3 / 2,
              qPrintable(QStringLiteral("%1 -> %2").arg(full).arg(afterDelete)));
+    QCOMPARE(Listed(), (QStringList{"*:1", "kept:1"}));
 
     FData->ClearAllItems();
     QCOMPARE(Listed(), QStringList());
     const qint64 afterClear = QFileInfo(FilePath()).size();
-    QVERIFY2(afterClear < picture.size() / 2,
+    QVERIFY2(afterClear < 64 * 1024,
              qPrintable(QStringLiteral("%1 -> %2").arg(afterDelete).arg(afterClear)));
+    QVERIFY(!fileHas("kept"));
+    QCOMPARE(Scalar(FData->Connection(), QStringLiteral("PRAGMA auto_vacuum")), 2);
+    // ids go on where they were
+    FData->AddText(QStringLiteral("after"), QString(), false);
+    QCOMPARE(FData->LatestClipId(), 4);
 }
 
 void TestClipStore::closedStoreIgnoresClearAndTrim() {
