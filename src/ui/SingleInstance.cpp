@@ -25,6 +25,11 @@ QString InstanceName() {
     if (folder.isEmpty())
         folder = QDir::tempPath();
     QString display = qEnvironmentVariable("DISPLAY");
+    // ":0" and ":0.0" name one display: the screen number after the display number is left out.
+    const qsizetype colon = display.lastIndexOf(u':');
+    const qsizetype dot = display.indexOf(u'.', colon + 1);
+    if (colon >= 0 && dot > colon)
+        display.truncate(dot);
     display.replace(u'/', u'_');
     return folder + QStringLiteral("/stashwell-%1-%2").arg(getuid()).arg(display);
 }

@@ -108,6 +108,13 @@ void TestDesktopE2E::toggleShowAndRecordingCommands() {
     QVERIFY(WaitUntil([&] { return IsStored(driver, QStringLiteral("copied after resume")); }));
     QVERIFY(!IsStored(driver, QStringLiteral("copied while paused")));
 
+    // The same display named with its screen number reaches the same program.
+    driver.SetEnvironment(QStringLiteral("DISPLAY"),
+                          qEnvironmentVariable("DISPLAY") + QStringLiteral(".0"));
+    QCOMPARE(driver.Run({QStringLiteral("pause")}), 0);
+    QCOMPARE(driver.Run({}), 0); // a plain start shows the running window and ends
+    QCOMPARE(driver.Run({QStringLiteral("resume")}), 0);
+
     // A faulty command line changes nothing in the running program.
     QString error;
     QCOMPARE(driver.Run({QStringLiteral("hide")}, &error), 2);
