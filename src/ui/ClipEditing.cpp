@@ -84,7 +84,7 @@ void TClipEditing::StartEditing(qint64 AId) {
     FPane.memoPreview->setFocus();
     FPane.SetEditing(true);
     FPane.UpdateEditButtons(ckText);
-    FPane.lblInfo->setText(Translate("Editing plain text"));
+    FPane.SetInfoLine(Translate("Editing plain text"));
 }
 
 void TClipEditing::ApplyEditing() {

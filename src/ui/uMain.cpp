@@ -425,23 +425,32 @@ void TfrmMain::ShowPreview(qint64 AId) {
     ui.btnDelete->setEnabled(true);
     ui.pnlPreviewHost->show();
     // A clip already shown from an unchanged file is not drawn again (a keystroke in the
-    // search box rebuilds the list but leaves the selected clip as it is).
+    // search box rebuilds the list but leaves the selected clip as it is); one that could not
+    // be shown is tried again, and its error reported again, whenever the user selects it.
     const qint64 stamp = FData.Connection().ChangeStamp();
     const QString path = FData.Connection().Path();
-    if (AId == FPreviewedId && stamp == FPreviewedStamp && path == FPreviewedPath) {
+    if (AId == FPreviewedId && stamp == FPreviewedStamp && path == FPreviewedPath &&
+        (FInternalSelecting || !FPreviewFailed)) {
         UpdateClipButtons();
         return;
     }
     FPreviewedId = AId;
     FPreviewedStamp = stamp;
     FPreviewedPath = path;
+    FPreviewFailed = true; // until the pane has shown it
     TClipRow row;
-    if (FData.ReadClip(AId, row)) {
-        FPreviewPane->ShowRow(row, ui.pnlPreviewHost->width());
-        if (const QString note = FClipSizeLimit.Note(path, AId); !note.isEmpty())
-            FPreviewPane->AddInfoNote(note);
-    } else {
-        FPreviewPane->ShowEmpty();
+    try {
+        if (FData.ReadClip(AId, row)) {
+            FPreviewPane->ShowRow(row); // RTF at the pane's width, drawn again when it changes
+            if (const QString note = FClipSizeLimit.Note(path, AId); !note.isEmpty())
+                FPreviewPane->AddInfoNote(note);
+        } else {
+            FPreviewPane->ShowEmpty();
+        }
+        FPreviewFailed = false;
+    } catch (const std::exception& e) {
+        // Reported here, so the selection that asked for the preview still completes.
+        ShowMessage(this, TMessageKind::Error, QString::fromUtf8(e.what()));
     }
     UpdateClipButtons();
 }

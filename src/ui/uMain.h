@@ -142,5 +142,6 @@ private:
     qint64 FPreviewedId = 0; // the clip the pane shows, 0 when none
     qint64 FPreviewedStamp = -1; // the file's change stamp when it was shown
     QString FPreviewedPath;      // and the file
+    bool FPreviewFailed = false; // the pane could not show that clip
     bool FDestroyed = false;
 };

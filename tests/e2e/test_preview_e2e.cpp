@@ -5,6 +5,8 @@
 
 #include "capture/CapturedClip.h"
 #include "platform/ClipboardBlocks.h"
+#include "preview/RtfPicture.h"
+#include "store/IniFile.h"
 
 #include <QImage>
 #include <QStringDecoder>
@@ -15,6 +17,8 @@ private Q_SLOTS:
     void initTestCase();
     void htmlClipLoadedFromPreviewFileAndDrawn();
     void rtfClipDrawnAsPicture();
+    void rtfPictureAtTheWindowWidth_data();
+    void rtfPictureAtTheWindowWidth();
 };
 
 namespace {
@@ -211,6 +215,63 @@ void TestPreviewE2E::rtfClipDrawnAsPicture() {
     QVERIFY2(red.Count >= 200, qPrintable(red.Describe()));
     QVERIFY2(red.Bounds.width() > red.Bounds.height(), qPrintable(red.Describe()));
 
+    CloseProgram(program, window);
+}
+
+void TestPreviewE2E::rtfPictureAtTheWindowWidth_data() {
+    QTest::addColumn<int>("storedWidth");
+    QTest::addColumn<int>("pictureWidth"); // the pane is the window less 8 pixels each side
+    QTest::addColumn<int>("resizedTo");
+    QTest::addColumn<int>("pictureWidthAfter");
+    QTest::newRow("500") << 500 << 484 << 900 << 884;
+    QTest::newRow("900") << 900 << 884 << 600 << 584;
+    QTest::newRow("1400") << 1400 << 1384 << 1000 << 984;
+    // fitted to the 1920-pixel screen, and the picture is at most 1600 pixels wide
+    QTest::newRow("wider than the screen") << 3000 << 1600 << 700 << 684;
+}
+
+// The RTF clip is the first one listed, so it is previewed while the window starts: the
+// picture in the preview file has the pane's real width, and a new one once the window has
+// been resized.
+void TestPreviewE2E::rtfPictureAtTheWindowWidth() {
+    QFETCH(int, storedWidth);
+    QFETCH(int, pictureWidth);
+    QFETCH(int, resizedTo);
+    QFETCH(int, pictureWidthAfter);
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    TProgramDriver driver;
+    driver.SetEnvironment(QStringLiteral("TMPDIR"), temp.path());
+    const QByteArray rtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}"
+                         "\\f0\\fs24 A paragraph long enough to wrap in a narrow pane, and "
+                         "then some more words to be sure of it.\\par}");
+    Seed(driver, [&](TdmData& AData) {
+        const QString text = QStringLiteral("A paragraph long enough to wrap");
+        AData.AddClip(ckRtf, text, {}, {}, text, rtf, {}, {}, {}, {}, false);
+    });
+    TIniFile ini(driver.DataFolder() + QStringLiteral("/settings.ini"));
+    const QString form = QStringLiteral("form");
+    QVERIFY(ini.WriteInteger(form, QStringLiteral("left"), 10));
+    QVERIFY(ini.WriteInteger(form, QStringLiteral("top"), 10));
+    QVERIFY(ini.WriteInteger(form, QStringLiteral("width"), storedWidth));
+    QVERIFY(ini.WriteInteger(form, QStringLiteral("height"), 600));
+
+    QProcess* program = driver.Start();
+    const QString window = driver.WaitForMainWindow();
+    QVERIFY(!window.isEmpty());
+    const auto shownWidth = [&] {
+        const QStringList files = PreviewFiles(temp.path());
+        return files.size() == 1 ? RtfPictureSize(ReadFile(temp.filePath(files.first()))).width()
+                                 : -1;
+    };
+    int width = -1;
+    QVERIFY2(WaitUntil([&] { return (width = shownWidth()) == pictureWidth; }),
+             qPrintable(QStringLiteral("picture %1 pixels wide").arg(width)));
+
+    RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QStringLiteral("--sync"),
+                                        window, QString::number(resizedTo), QStringLiteral("600")});
+    QVERIFY2(WaitUntil([&] { return (width = shownWidth()) == pictureWidthAfter; }),
+             qPrintable(QStringLiteral("picture %1 pixels wide").arg(width)));
     CloseProgram(program, window);
 }
 

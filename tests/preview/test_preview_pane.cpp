@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "PreviewFixtures.h"
+#include "RtfPicture.h"
 #include "capture/CapturedClip.h"
 #include "platform/ClipboardBlocks.h"
 #include "ui/preview/PreviewPane.h"
@@ -153,6 +154,7 @@ private Q_SLOTS:
     void localFilesDoNotShow();
     void rtfShownAsPicture();
     void rtfThatCannotBeDrawnShowsText();
+    void rtfFollowsThePaneWidth();
     void reservedCharactersInTheTemporaryFolder();
     void nothingAndMissingRow();
 
@@ -465,6 +467,60 @@ void TestPreviewPane::rtfShownAsPicture() {
     QVERIFY(html.contains("RTF Preview"));
     // On the screen: the red word of the picture.
     QTRY_VERIFY_WITH_TIMEOUT(RedPixelsOnScreen(FPane->EdgeBrowser()) > 50, LoadTimeoutMs);
+}
+
+// A pane that is not shown yet draws its RTF clip when it is shown, at its width then; a
+// change of width draws it again once the width has stayed, not at every step of a drag.
+void TestPreviewPane::rtfFollowsThePaneWidth() {
+    TClipRow row;
+    row.kind = ckRtf;
+    row.text = QStringLiteral("Only the word crimson is coloured here.");
+    row.rtf_raw = Fixture("color.rtf");
+    const auto pictureWidth = [&](TPreviewPane& APane) {
+        return RtfPictureSize(APane.PendingHtml().toUtf8()).width();
+    };
+
+    TPreviewPane pane;
+    pane.resize(700, 300);
+    pane.ShowRow(row);
+    QCOMPARE(pane.RtfDrawnWidth(), -1);
+    QVERIFY(pane.PendingHtmlFileName().isEmpty()); // nothing drawn at a width not yet known
+    QCOMPARE(pane.InfoLine(), QString::fromUtf8("RTF • 39 chars • 1 line(s)"));
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QTRY_COMPARE(pane.RtfDrawnWidth(), pane.width());
+    QCOMPARE(pictureWidth(pane), pane.width());
+    QCOMPARE(PreviewFiles(FTempFolder).size(), 1);
+
+    // a drag: steps closer together than the delay keep the picture and its file
+    const int before = pane.width();
+    const QString file = pane.PendingHtmlFileName();
+    for (int width = before - 20; width >= 460; width -= 20) {
+        pane.resize(width, 300);
+        QTest::qWait(TPreviewPane::RedrawDelayMs / 4);
+        QCOMPARE(pane.RtfDrawnWidth(), before);
+        QCOMPARE(pane.PendingHtmlFileName(), file);
+    }
+    QTRY_VERIFY(pane.width() != before);
+    QTRY_COMPARE(pane.RtfDrawnWidth(), pane.width());
+    QCOMPARE(pictureWidth(pane), pane.width());
+    QVERIFY(pane.PendingHtmlFileName() != file);
+    QCOMPARE(PreviewFiles(FTempFolder).size(), 1);
+    QCOMPARE(pane.ShownControl(), TShown::Browser);
+
+    // a width given by the caller stays: no drawing again at the pane's width
+    pane.ShowRow(row, 300);
+    QCOMPARE(pictureWidth(pane), 300);
+    pane.resize(pane.width() + 100, 300);
+    QTest::qWait(TPreviewPane::RedrawDelayMs * 3);
+    QCOMPARE(pictureWidth(pane), 300);
+
+    // text shown instead ends the following
+    pane.ShowRow(row);
+    pane.ShowTextPreview(QStringLiteral("other"));
+    pane.resize(pane.width() - 100, 300);
+    QTest::qWait(TPreviewPane::RedrawDelayMs * 3);
+    QCOMPARE(pane.ShownControl(), TShown::Text);
 }
 
 void TestPreviewPane::rtfThatCannotBeDrawnShowsText() {

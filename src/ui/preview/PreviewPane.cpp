@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -18,6 +19,7 @@
 
 #include "capture/CapturedClip.h"
 #include "i18n/translation.h"
+#include "ui/preview/ElidedLabel.h"
 #include "ui/preview/PreviewText.h"
 #include "ui/preview/RtfPreview.h"
 #include "ui/preview/ScaledImageView.h"
@@ -67,8 +69,7 @@ TPreviewPane::TPreviewPane(QWidget* AParent) : QWidget(AParent) {
     pnlInfo = new QWidget(this);
     auto* infoLayout = new QHBoxLayout(pnlInfo);
     infoLayout->setContentsMargins(4, 2, 2, 2);
-    lblInfo = new QLabel(pnlInfo);
-    lblInfo->setTextFormat(Qt::PlainText);
+    lblInfo = new TElidedLabel(pnlInfo);
     lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     btnEdit_Apply = new QPushButton(EditCaption(), pnlInfo);
     btnCancelEditing = new QPushButton(CancelCaption(), pnlInfo);
@@ -83,6 +84,11 @@ TPreviewPane::TPreviewPane(QWidget* AParent) : QWidget(AParent) {
         button->setEnabled(false);
     }
     HidePreviewControls();
+
+    FRedrawTimer = new QTimer(this);
+    FRedrawTimer->setSingleShot(true);
+    FRedrawTimer->setInterval(RedrawDelayMs);
+    connect(FRedrawTimer, &QTimer::timeout, this, &TPreviewPane::RedrawRtfIfWidthChanged);
 }
 
 TPreviewPane::~TPreviewPane() {
@@ -95,11 +101,21 @@ void TPreviewPane::ClearPreview() {
     memoPreview->clear();
     memoPreview->setReadOnly(true);
     imgPreview->Clear();
-    lblInfo->clear();
+    lblInfo->SetFullText(QString());
+    FRtf = {};
+    FRedrawTimer->stop();
     HidePreviewControls();
 }
 
 void TPreviewPane::ShowRow(const TClipRow& ARow, int AWrapWidth) {
+    ShowRowAt(ARow, AWrapWidth, false);
+}
+
+void TPreviewPane::ShowRow(const TClipRow& ARow) {
+    ShowRowAt(ARow, width(), true);
+}
+
+void TPreviewPane::ShowRowAt(const TClipRow& ARow, int AWrapWidth, bool AFollowWidth) {
     ClearPreview();
     QSize imageSize;
     switch (ARow.kind) {
@@ -108,9 +124,9 @@ void TPreviewPane::ShowRow(const TClipRow& ARow, int AWrapWidth) {
         if (IsBlank(html))
             html = ARow.html;
         if (!IsBlank(html))
-            ShowHtmlPreview(html);
+            PutHtml(html);
         else
-            ShowTextPreview(ClipPlainText(ARow));
+            PutText(ClipPlainText(ARow));
         break;
     }
     case ckImage: {
@@ -118,35 +134,68 @@ void TPreviewPane::ShowRow(const TClipRow& ARow, int AWrapWidth) {
         const QImage image = QImage::fromData(ARow.image, "PNG");
         if (image.isNull()) {
             UpdateEditButtons(ARow.kind);
-            throw std::runtime_error("The clip's picture is not a valid PNG image.");
+            throw std::runtime_error(
+                Translate("The clip's picture is not a valid PNG image.").toStdString());
         }
         imgPreview->SetImage(image);
         imageSize = image.size();
         break;
     }
-    case ckRtf: {
-        const QString plain = ClipPlainText(ARow);
-        const QString html = RtfToPreviewHtml(ARow.rtf_raw, plain, AWrapWidth);
-        if (!IsBlank(html))
-            ShowHtmlPreview(html);
+    case ckRtf:
+        FRtf.Bytes = ARow.rtf_raw;
+        FRtf.PlainText = ClipPlainText(ARow);
+        FRtf.FollowsWidth = AFollowWidth;
+        // A pane that is not shown has no width of its own yet.
+        if (AFollowWidth && !isVisible())
+            FRtf.Waiting = true;
         else
-            ShowTextPreview(plain);
+            DrawRtf(AWrapWidth);
         break;
-    }
     case ckFiles:
-        ShowTextPreview(ARow.files);
+        PutText(ARow.files);
         break;
     default:
-        ShowTextPreview(ClipPlainText(ARow));
+        PutText(ClipPlainText(ARow));
         break;
     }
-    lblInfo->setText(PreviewInfoLine(ARow, imageSize));
+    lblInfo->SetFullText(PreviewInfoLine(ARow, imageSize));
     UpdateEditButtons(ARow.kind);
 }
 
 void TPreviewPane::AddInfoNote(const QString& ANote) {
-    const QString info = lblInfo->text();
-    lblInfo->setText(info.isEmpty() ? ANote : info + QStringLiteral(" • ") + ANote);
+    const QString info = lblInfo->FullText();
+    lblInfo->SetFullText(info.isEmpty() ? ANote : info + QStringLiteral(" • ") + ANote);
+}
+
+void TPreviewPane::DrawRtf(int AWidth) {
+    FRtf.Waiting = false;
+    FRtf.DrawnWidth = AWidth;
+    const QString html = RtfToPreviewHtml(FRtf.Bytes, FRtf.PlainText, AWidth);
+    if (!IsBlank(html)) {
+        PutHtml(html);
+        return;
+    }
+    PutText(FRtf.PlainText); // the same at any width
+    FRtf.FollowsWidth = false;
+    FRtf.DrawnWidth = -1;
+}
+
+void TPreviewPane::RedrawRtfIfWidthChanged() {
+    if (FRtf.FollowsWidth && (FRtf.Waiting || FRtf.DrawnWidth != width()))
+        DrawRtf(width());
+}
+
+void TPreviewPane::resizeEvent(QResizeEvent* AEvent) {
+    QWidget::resizeEvent(AEvent);
+    // Drawn again once the width stays, not at every step of a drag.
+    if (FRtf.FollowsWidth && !FRtf.Waiting && FRtf.DrawnWidth != width())
+        FRedrawTimer->start();
+}
+
+void TPreviewPane::showEvent(QShowEvent* AEvent) {
+    QWidget::showEvent(AEvent);
+    if (FRtf.FollowsWidth && FRtf.Waiting)
+        DrawRtf(width());
 }
 
 void TPreviewPane::ShowNothing() {
@@ -168,6 +217,16 @@ void TPreviewPane::HidePreviewControls() {
 }
 
 void TPreviewPane::ShowTextPreview(const QString& AText) {
+    FRtf.FollowsWidth = false; // what is shown now is no RTF picture
+    PutText(AText);
+}
+
+void TPreviewPane::ShowHtmlPreview(const QString& AHtml) {
+    FRtf.FollowsWidth = false;
+    PutHtml(AHtml);
+}
+
+void TPreviewPane::PutText(const QString& AText) {
     HidePreviewControls();
     memoPreview->setReadOnly(true);
     QString text = AText;
@@ -177,7 +236,7 @@ void TPreviewPane::ShowTextPreview(const QString& AText) {
     memoPreview->show();
 }
 
-void TPreviewPane::ShowHtmlPreview(const QString& AHtml) {
+void TPreviewPane::PutHtml(const QString& AHtml) {
     EnsureEdgeBrowser();
     FPendingHtml = WrapHtmlDocument(AHtml);
     ReplacePreviewFile();
@@ -268,7 +327,19 @@ void TPreviewPane::UpdateEditButtons(int AKind) {
 }
 
 QString TPreviewPane::InfoLine() const {
-    return lblInfo->text();
+    return lblInfo->FullText();
+}
+
+void TPreviewPane::SetInfoLine(const QString& AText) {
+    lblInfo->SetFullText(AText);
+}
+
+void TPreviewPane::SetEditing(bool AEditing) {
+    FIsEditingClip = AEditing;
+    if (AEditing) {
+        FRtf.FollowsWidth = false;
+        FRedrawTimer->stop();
+    }
 }
 
 TPreviewPane::TShownControl TPreviewPane::ShownControl() const {

@@ -5,9 +5,10 @@
 
 #include "store/ClipRow.h"
 
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
+class TElidedLabel;
 class QWebEngineProfile;
 class QWebEngineView;
 class TScaledImageView;
@@ -32,12 +33,17 @@ public:
     explicit TPreviewPane(QWidget* AParent = nullptr);
     ~TPreviewPane() override;
 
-    // Shows a row by its kind with its information line and edit buttons. AWrapWidth is the
-    // width RTF is laid out at (the pane's client width). Throws std::runtime_error when an
-    // image row's picture is not a valid PNG (the pane stays empty) and when the preview file
-    // cannot be replaced.
+    // Shows a row by its kind with its information line and edit buttons. RTF is laid out at
+    // AWrapWidth. Throws std::runtime_error when an image row's picture is not a valid PNG (the
+    // pane stays empty) and when the preview file cannot be replaced.
     void ShowRow(const TClipRow& ARow, int AWrapWidth);
-    void ShowRow(const TClipRow& ARow) { ShowRow(ARow, width()); }
+    // The same, with RTF laid out at the pane's own width: a pane that is not shown yet draws
+    // the picture when it is first shown, and once its width has changed and stayed for
+    // RedrawDelayMs the picture is drawn again at the new width.
+    void ShowRow(const TClipRow& ARow);
+    static constexpr int RedrawDelayMs = 200;
+    // The width the RTF picture on show was drawn at; -1 when none is drawn.
+    int RtfDrawnWidth() const { return FRtf.DrawnWidth; }
     // Adds a note to the end of the information line of the row shown.
     void AddInfoNote(const QString& ANote);
     // No clip: everything cleared, the edit buttons hidden.
@@ -58,10 +64,12 @@ public:
     // the editing state asks).
     void TranslateTexts();
 
-    void SetEditing(bool AEditing) { FIsEditingClip = AEditing; }
+    // While editing, the editor stays as it is whatever the pane's width does.
+    void SetEditing(bool AEditing);
     bool IsEditing() const { return FIsEditingClip; }
 
     QString InfoLine() const;
+    void SetInfoLine(const QString& AText);
     const QString& PendingHtml() const { return FPendingHtml; }
     const QString& PendingHtmlFileName() const { return FPendingHtmlFileName; }
     TShownControl ShownControl() const;
@@ -70,7 +78,7 @@ public:
     QPlainTextEdit* memoPreview;
     TScaledImageView* imgPreview;
     QWidget* pnlInfo;
-    QLabel* lblInfo;
+    TElidedLabel* lblInfo; // the whole information line, cut to the pane's width
     QPushButton* btnEdit_Apply;
     QPushButton* btnCancelEditing;
 
@@ -78,7 +86,16 @@ Q_SIGNALS:
     // The web view finished loading the preview file (AOk false when it could not).
     void HtmlPreviewLoaded(bool AOk);
 
+protected:
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
+
 private:
+    void ShowRowAt(const TClipRow& ARow, int AWrapWidth, bool AFollowWidth);
+    void PutText(const QString& AText);
+    void PutHtml(const QString& AHtml);
+    void DrawRtf(int AWidth);
+    void RedrawRtfIfWidthChanged();
     void ClearPreview();
     void EdgeBrowserCreateWebViewCompleted();
     void ReplacePreviewFile();
@@ -90,4 +107,13 @@ private:
     QString FPendingHtml;
     QString FPendingHtmlFileName;
     bool FIsEditingClip = false;
+    // The RTF clip on show, kept to draw it again at another width.
+    struct TRtfOnShow {
+        QByteArray Bytes;
+        QString PlainText;
+        bool FollowsWidth = false;
+        bool Waiting = false; // not drawn yet: the pane was not shown
+        int DrawnWidth = -1;
+    } FRtf;
+    QTimer* FRedrawTimer;
 };
