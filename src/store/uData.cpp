@@ -111,6 +111,10 @@ void TdmData::InitDatabase() {
         // the list's order as it is sorted, so that the ids in order come from the index alone
         {"idx_items_display", "CREATE INDEX IF NOT EXISTS idx_items_display ON items(pinned "
                               "DESC, sort_index ASC, datetime(created_at) DESC, id DESC)"},
+        // the few clips with a hotkey, found without reading every row
+        {"idx_items_hotkeys", "CREATE INDEX IF NOT EXISTS idx_items_hotkeys ON items(id, "
+                              "hotkey_mods, hotkey_vk) WHERE hotkey_vk IS NOT NULL AND "
+                              "hotkey_mods IS NOT NULL"},
     };
     for (const auto& index : indexes) {
         if (SchemaObjectExists(QStringLiteral("index"), QString::fromLatin1(index.Name)))

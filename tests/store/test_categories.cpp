@@ -142,7 +142,7 @@ void TestCategories::changeDatabaseCreatesAndSwitches() {
     QCOMPARE(ItemColumns(dm.Connection()).size(), 18);
     QCOMPARE(Scalar(dm.Connection(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE "
                                                     "type='index' AND name LIKE 'idx_items_%'")),
-             3);
+             4);
     QCOMPARE(Scalar(dm.Connection(), QStringLiteral("PRAGMA synchronous")), 2);
     QCOMPARE(ScalarText(dm.Connection(), QStringLiteral("PRAGMA journal_mode")),
              QStringLiteral("delete"));

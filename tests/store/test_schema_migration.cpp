@@ -160,7 +160,8 @@ void TestSchemaMigration::newFileGetsTheWholeSchema() {
     while (list.Step())
         indexes.append(list.Text("name"));
     indexes.sort();
-    QCOMPARE(indexes, (QStringList{"idx_items_created", "idx_items_display", "idx_items_sort"}));
+    QCOMPARE(indexes, (QStringList{"idx_items_created", "idx_items_display", "idx_items_hotkeys",
+                                   "idx_items_sort"}));
     QCOMPARE(IndexKey(db, QStringLiteral("idx_items_created")), QStringList{"created_at DESC"});
     QCOMPARE(IndexKey(db, QStringLiteral("idx_items_sort")),
              (QStringList{"pinned DESC", "sort_index ASC", "created_at DESC"}));
@@ -170,13 +171,14 @@ void TestSchemaMigration::newFileGetsTheWholeSchema() {
                             "ASC, datetime(created_at) DESC, id DESC)"));
 }
 
-// A file of the generation before the list's own index gains it when opened; the ids the list
-// reads in order through it are the order the rows have without it.
+// A file of the generation before the list's own indexes gains them when opened; the ids the
+// list reads in order through the display index are the order the rows have without it.
 void TestSchemaMigration::previousGenerationGainsTheDisplayIndex() {
     {
         TdmData previous;
         previous.OpenDatabase(FilePath());
         previous.Connection().Execute(QStringLiteral("DROP INDEX idx_items_display"));
+        previous.Connection().Execute(QStringLiteral("DROP INDEX idx_items_hotkeys"));
         previous.Connection().Execute(QStringLiteral(
             "INSERT INTO items(kind, text, created_at, pinned, sort_index) VALUES "
             "(1, 'a', '2024-05-01T10:00:00', 0, 1), (1, 'b', '2024-05-01 10:00:00', 0, 1),"
@@ -187,9 +189,9 @@ void TestSchemaMigration::previousGenerationGainsTheDisplayIndex() {
     TdmData dm;
     dm.OpenDatabase(FilePath());
     TSqliteConnection& db = dm.Connection();
-    QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE "
-                                       "name='idx_items_display'")),
-             1);
+    QCOMPARE(Scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN "
+                                       "('idx_items_display', 'idx_items_hotkeys')")),
+             2);
     const QString order = TdmData::DisplayOrder();
     QCOMPARE(Dump(db, QStringLiteral("SELECT id FROM items") + order),
              Dump(db, QStringLiteral("SELECT id FROM items NOT INDEXED") + order));
@@ -200,6 +202,12 @@ void TestSchemaMigration::previousGenerationGainsTheDisplayIndex() {
     QVERIFY2(plan.join(u' ').contains(QStringLiteral("idx_items_display")),
              qPrintable(plan.join(u' ')));
     QVERIFY2(!plan.join(u' ').contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan.join(u' ')));
+    // the hotkey pass reads only the clips with a hotkey
+    const QStringList hotkeys = Dump(
+        db, QStringLiteral("EXPLAIN QUERY PLAN SELECT id, hotkey_mods, hotkey_vk FROM items WHERE "
+                           "hotkey_vk IS NOT NULL AND hotkey_mods IS NOT NULL ORDER BY id"));
+    QVERIFY2(hotkeys.join(u' ').contains(QStringLiteral("COVERING INDEX idx_items_hotkeys")),
+             qPrintable(hotkeys.join(u' ')));
 }
 
 void TestSchemaMigration::olderFileGainsMissingColumns_data() {
