@@ -11,6 +11,7 @@
 #include "ui/Messages.h"
 #include "ui/uMain.h"
 
+#include "ui/ClipListView.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,5 @@
 #include "ui/ClipEditing.h"
+#include "ui/ClipListView.h"
 
 #include "capture/CapturedClip.h"
 #include "i18n/translation.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <QTreeView>
 
 namespace {
 

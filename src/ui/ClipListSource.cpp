@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <malloc.h>
+
 namespace {
 
 // Holds one read transaction for its scope (unless the connection is in one already): another
@@ -134,8 +136,15 @@ const QList<qint64>& TClipListSource::OrderedIds() {
     TReadTransaction snapshot(connection);
     const qint64 dataVersion = connection.DataVersion();
     const QSet<qint64> touched = connection.TakeTouchedRows();
-    if (path != FPath || dataVersion != FDataVersion || !PlaceTouched(touched))
+    if (path != FPath) {
+        FOrderedIds = {};
+        FLastMatches = {};
         ReadAllIds();
+        // What the last category's lists held goes back to the system, not only to the heap.
+        malloc_trim(0);
+    } else if (dataVersion != FDataVersion || !PlaceTouched(touched)) {
+        ReadAllIds();
+    }
     FPath = path;
     FDataVersion = dataVersion;
     FStamp = connection.ChangeStamp(); // of the state just read

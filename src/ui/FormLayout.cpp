@@ -1,4 +1,5 @@
 #include "ui/FormLayout.h"
+#include "ui/ClipListView.h"
 
 #include "store/IniFile.h"
 #include "ui/WindowPlace.h"
@@ -8,7 +9,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
-#include <QTreeView>
 #include <QWidget>
 
 #include <cmath>

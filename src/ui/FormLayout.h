@@ -3,13 +3,13 @@
 #include <QString>
 
 class QWidget;
-class QTreeView;
+class TClipListView;
 
 // The main window's remembered layout in settings.ini: sections "ui" (the selection tip flag)
 // and "form" (position, size, list height, hotkey column width).
 struct TFormLayoutTargets {
     QWidget* Window;
-    QTreeView* List;
+    TClipListView* List;
     int& ListHeight; // read: the stored height, or 0 to keep the list as it is laid out
     int& HotkeyColumnWidth;
     bool& SelectionCopyHintShown;

@@ -1,5 +1,7 @@
 #include "ui/MainWindowUi.h"
 
+#include "ui/ClipListView.h"
+
 #include "i18n/translation.h"
 
 #include <QCheckBox>
@@ -11,7 +13,6 @@
 #include <QLineEdit>
 #include <QSplitter>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 static void InitIconResources() {
@@ -111,15 +112,11 @@ void TMainWindowUi::Setup(QWidget* AWindow) {
     Splitter1 = new QSplitter(Qt::Vertical, AWindow);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setChildrenCollapsible(false);
-    lvItems = new QTreeView(Splitter1);
+    lvItems = new TClipListView(Splitter1);
     lvItems->setObjectName(QStringLiteral("lvItems"));
-    lvItems->setRootIsDecorated(false);
-    lvItems->setItemsExpandable(false);
-    lvItems->setUniformRowHeights(true);
     lvItems->setSelectionMode(QAbstractItemView::SingleSelection);
     lvItems->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvItems->setAllColumnsShowFocus(true);
     lvItems->setTextElideMode(Qt::ElideRight);
     lvItems->header()->setStretchLastSection(false);
     lvItems->header()->setSectionsMovable(false);

@@ -7,7 +7,7 @@ class QLabel;
 class QLineEdit;
 class QSplitter;
 class QToolButton;
-class QTreeView;
+class TClipListView;
 class QWidget;
 
 // The main window's controls, created and laid out in one place. Names follow the program's
@@ -33,7 +33,7 @@ struct TMainWindowUi {
     // search box, list and preview
     QLineEdit* edtFilter = nullptr;
     QSplitter* Splitter1 = nullptr;
-    QTreeView* lvItems = nullptr;
+    TClipListView* lvItems = nullptr;
     QWidget* pnlPreviewHost = nullptr; // where the preview pane is placed
     // bottom bar
     QLabel* Label1 = nullptr;

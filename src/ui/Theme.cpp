@@ -40,7 +40,7 @@ bool ApplyLightBlueTheme(QApplication& AApp, QString& AError) {
         "QToolButton { border: 1px solid transparent; border-radius: 4px; }"
         "QToolButton:hover { background: #d2e6f7; border-color: #9cc4e8; }"
         "QToolButton:pressed { background: #b9d8f2; }"
-        "QTreeView { border: 1px solid #a9c8e4; selection-background-color: #2f7fc8; }"
+        "QTableView { border: 1px solid #a9c8e4; selection-background-color: #2f7fc8; }"
         "QHeaderView::section { background: #dcebf8; border: none; border-right: 1px solid "
         "#b8d3ea; border-bottom: 1px solid #b8d3ea; padding: 3px 6px; }"
         "QLineEdit, QComboBox, QPlainTextEdit { border: 1px solid #a9c8e4; border-radius: 3px; "

@@ -1,4 +1,5 @@
 #include "ui/uMain.h"
+#include "ui/ClipListView.h"
 
 #include "capture/uClipWatcher.h"
 #include "i18n/translation.h"
@@ -35,7 +36,6 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -89,7 +89,8 @@ TfrmMain::TfrmMain(TdmData& AData, const TPlatform& APlatform, QWidget* AParent)
     FPastePath = new TPastePath(*this, FData, FPlatform);
     connect(ui.btnPasteToActiveWindow, &QToolButton::clicked, FPastePath,
             &TPastePath::btnPasteToActiveWindowClick);
-    connect(ui.lvItems, &QTreeView::doubleClicked, FPastePath, &TPastePath::lvItemsDblClick);
+    connect(ui.lvItems, &QAbstractItemView::doubleClicked, FPastePath,
+            &TPastePath::lvItemsDblClick);
     connect(ui.btnSetHotkey, &QToolButton::clicked, this, &TfrmMain::btnSetHotkeyClick);
     connect(ui.btnSettings, &QToolButton::clicked, this, &TfrmMain::btnSettingsClick);
     const std::pair<QToolButton*, void (TClipCommands::*)()> commands[] = {

@@ -9,12 +9,12 @@
 #include "store/DataFolder.h"
 #include "store/uData.h"
 #include "ui/ClipListModel.h"
+#include "ui/ClipListView.h"
 #include "ui/Messages.h"
 #include "ui/Prompts.h"
 #include "ui/uMain.h"
 
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -90,7 +90,7 @@ public:
 
     // Selects a row as the user does, by mouse or keyboard.
     void UserSelectsRow(int ARow) {
-        QTreeView* list = Window->ui.lvItems;
+        TClipListView* list = Window->ui.lvItems;
         list->selectionModel()->setCurrentIndex(list->model()->index(ARow, 0),
                                                 QItemSelectionModel::ClearAndSelect |
                                                     QItemSelectionModel::Rows);

@@ -8,6 +8,7 @@
 #include "ui/ClipListSource.h"
 #include "ui/preview/PreviewPane.h"
 
+#include "ui/ClipListView.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -16,7 +17,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QToolButton>
-#include <QTreeView>
 
 #include <cmath>
 

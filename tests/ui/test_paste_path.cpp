@@ -122,7 +122,7 @@ void TestPastePath::triggers() {
     f.Platform.Clipboard.Offer(CF_UNICODETEXT, MakeUnicodeTextBlock(QStringLiteral("else")));
     const auto mods = Qt::KeyboardModifiers(modifiers);
     if (trigger == QStringLiteral("double click")) {
-        QTreeView* list = w.ui.lvItems;
+        TClipListView* list = w.ui.lvItems;
         const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, mods, at);
