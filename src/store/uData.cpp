@@ -1,6 +1,7 @@
 #include "store/uData.h"
 
 #include "capture/CapturedClip.h"
+#include "store/AutoVacuumSwitch.h"
 #include "store/CategoryFiles.h"
 #include "store/DataFolder.h"
 #include "store/SpaceReclaimer.h"
@@ -61,7 +62,22 @@ QString CurrentCreatedAt() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
 }
 
-TdmData::TdmData() : FReclaimer(std::make_unique<TSpaceReclaimer>(FDConnection)) {}
+TdmData::TdmData()
+    : FReclaimer(std::make_unique<TSpaceReclaimer>(FDConnection)),
+      FAutoVacuumSwitch(std::make_unique<TAutoVacuumSwitch>(FDConnection)) {
+    QObject::connect(FAutoVacuumSwitch.get(), &TAutoVacuumSwitch::Switched, FAutoVacuumSwitch.get(),
+                     [this] {
+                         InitDatabase();
+                         FReclaimer->FileOpened();
+                     });
+}
+
+// Deleted content is overwritten, free space comes back in steps, an old file is switched to
+// incremental auto-vacuum.
+void TdmData::FileOpened() {
+    FReclaimer->FileOpened();
+    FAutoVacuumSwitch->FileOpened();
+}
 
 TdmData::~TdmData() = default;
 
@@ -70,7 +86,7 @@ TdmData::~TdmData() = default;
 void TdmData::OpenDatabase(const QString& APath) {
     FDConnection.Open(APath);
     InitDatabase();
-    FReclaimer->FileOpened();
+    FileOpened();
 }
 
 bool TdmData::ColumnExists(const QString& ATable, const QString& AColumn) {
@@ -230,7 +246,7 @@ void TdmData::ChangeDatabase(const QString& ACategory) {
     FDConnection.Close();
     FDConnection.Open(CategoryDBPath(FCategory));
     InitDatabase();
-    FReclaimer->FileOpened();
+    FileOpened();
 }
 
 void TdmData::CloseDatabase() {
@@ -386,7 +402,7 @@ bool TdmData::ReplaceWithEmptyFile() {
         std::thread([old] { QFile::remove(old); }).detach();
     FDConnection.Open(path);
     InitDatabase();
-    FReclaimer->FileOpened();
+    FileOpened();
     return replaced;
 }
 

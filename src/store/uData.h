@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class TAutoVacuumSwitch;
 class TSpaceReclaimer;
 
 // The clip store: the one connection to the current category's file and every operation on
@@ -58,6 +59,8 @@ public:
     // and its space is free at once; ids go on counting where they were.
     void ClearAllItems();
     TSpaceReclaimer& Reclaimer() { return *FReclaimer; }
+    // Files of older versions are switched to incremental auto-vacuum in the background.
+    TAutoVacuumSwitch& AutoVacuumSwitch() { return *FAutoVacuumSwitch; }
     void MoveItemUp(qint64 AId);
     void MoveItemDown(qint64 AId);
     void RenameClip(qint64 AId, const QString& ATitle);
@@ -85,10 +88,12 @@ private:
     void NumberUnplacedRows();
     void MoveItem(qint64 AId, bool AUp);
     bool ReplaceWithEmptyFile();
+    void FileOpened();
 
     TSqliteConnection FDConnection;
     QString FCategory;
-    std::unique_ptr<TSpaceReclaimer> FReclaimer; // works on FDConnection
+    std::unique_ptr<TSpaceReclaimer> FReclaimer; // both work on FDConnection
+    std::unique_ptr<TAutoVacuumSwitch> FAutoVacuumSwitch;
 };
 
 // The local time of storing, as kept in `created_at` (2024-05-01T13:45:10).

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void trim();
     void trimPicksByCreationTime();
     void deleteAndClearCompactTheFile();
+    void olderFileSwitchedToIncrementalAutoVacuum();
     void closedStoreIgnoresClearAndTrim();
     void filter_data();
     void filter();
@@ -453,6 +454,38 @@ void TestClipStore::deleteAndClearCompactTheFile() {
     // ids go on where they were
     FData->AddText(QStringLiteral("after"), QString(), false);
     QCOMPARE(FData->LatestClipId(), 4);
+}
+
+// A file made without auto-vacuum is switched in the background, its clips kept, also when a
+// clip arrives while the copy is made.
+void TestClipStore::olderFileSwitchedToIncrementalAutoVacuum() {
+    FData.reset();
+    const QString path = FDir->filePath(QStringLiteral("older.db"));
+    {
+        TSqliteConnection older;
+        older.Open(path);
+        older.Execute(QStringLiteral("PRAGMA auto_vacuum=NONE"));
+        older.Execute(QStringLiteral("VACUUM"));
+        TdmData data;
+        data.OpenDatabase(path);
+        for (int i = 0; i < 20; ++i)
+            data.AddImage(QByteArray(200 * 1024, char('a' + i)), false);
+        data.AddText(QStringLiteral("text clip"), QString(), true);
+    }
+    TdmData data;
+    data.OpenDatabase(path);
+    QCOMPARE(Scalar(data.Connection(), QStringLiteral("PRAGMA auto_vacuum")), 0);
+    data.AddText(QStringLiteral("while switching"), QString(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(Scalar(data.Connection(), QStringLiteral("PRAGMA auto_vacuum")), 2,
+                              30000);
+    QCOMPARE(Scalar(data.Connection(), QStringLiteral("SELECT COUNT(*) FROM items")), 22);
+    QCOMPARE(ScalarText(data.Connection(),
+                        QStringLiteral("SELECT text FROM items ORDER BY id DESC LIMIT 1")),
+             QStringLiteral("while switching"));
+    QVERIFY(!QFile::exists(path + QStringLiteral(".converting")));
+    data.DeleteItem(3);
+    QTRY_VERIFY_WITH_TIMEOUT(!data.Reclaimer().IsPending(), 20000);
+    QCOMPARE(Scalar(data.Connection(), QStringLiteral("PRAGMA freelist_count")), 0);
 }
 
 void TestClipStore::closedStoreIgnoresClearAndTrim() {

@@ -1,0 +1,135 @@
+#include "store/AutoVacuumSwitch.h"
+
+#include "store/SpaceReclaimer.h"
+#include "store/SqliteDb.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+QString CopyPath(const QString& APath) {
+    return APath + QStringLiteral(".converting");
+}
+
+qint64 DataVersionOf(TSqliteConnection& AConnection) {
+    TSqliteStatement stmt(AConnection, QStringLiteral("PRAGMA data_version"));
+    return stmt.Step() ? stmt.Int(0) : -1;
+}
+
+} // namespace
+
+TAutoVacuumSwitch::TAutoVacuumSwitch(TSqliteConnection& AConnection) : FConnection(AConnection) {}
+
+TAutoVacuumSwitch::~TAutoVacuumSwitch() {
+    Stop();
+}
+
+void TAutoVacuumSwitch::Stop() {
+    if (FWorker) {
+        FWorker->join();
+        FWorker.reset();
+        QFile::remove(CopyPath(FPath));
+    }
+    FCopy.reset();
+}
+
+void TAutoVacuumSwitch::FileOpened() {
+    if (FWorker && FConnection.Path() == FPath)
+        return; // already at work on this file
+    Stop();
+    FAttempts = 0;
+    FPath = FConnection.Path();
+    if (!QCoreApplication::instance() || !FConnection.IsOpen() ||
+        HasIncrementalAutoVacuum(FConnection) || !QFileInfo(FPath).isWritable())
+        return;
+    TSqliteStatement pages(FConnection, QStringLiteral("PRAGMA page_count"));
+    if (pages.Step() && pages.Int(0) > 0)
+        Start();
+}
+
+void TAutoVacuumSwitch::Start() {
+    ++FAttempts;
+    auto copy = std::make_shared<TCopy>();
+    FCopy = copy;
+    const QString path = FPath;
+    FWorker = std::make_unique<std::thread>([this, copy, path] {
+        try {
+            copy->Source = std::make_unique<TSqliteConnection>();
+            copy->Source->Open(path);
+            const QString target = CopyPath(path);
+            QFile::remove(target);
+            TSqliteConnection destination;
+            destination.Open(target);
+            sqlite3_backup* backup =
+                sqlite3_backup_init(destination.Handle(), "main", copy->Source->Handle(), "main");
+            if (!backup)
+                destination.Raise();
+            int rc = SQLITE_OK;
+            // Small steps: each holds the file for reading only briefly.
+            while ((rc = sqlite3_backup_step(backup, 64)) == SQLITE_OK || rc == SQLITE_BUSY ||
+                   rc == SQLITE_LOCKED)
+                if (rc != SQLITE_OK)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE)
+                return;
+            copy->DataVersion = DataVersionOf(*copy->Source);
+            destination.Execute(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"));
+            destination.Execute(QStringLiteral("VACUUM"));
+            destination.Close();
+            QFile file(target);
+            copy->Ok = file.open(QIODevice::ReadWrite) && ::fsync(file.handle()) == 0;
+        } catch (const std::exception&) {
+            copy->Ok = false;
+        }
+        QMetaObject::invokeMethod(this, &TAutoVacuumSwitch::CopyFinished, Qt::QueuedConnection);
+    });
+}
+
+void TAutoVacuumSwitch::CopyFinished() {
+    if (!FWorker)
+        return;
+    FWorker->join();
+    FWorker.reset();
+    std::shared_ptr<TCopy> copy = std::move(FCopy);
+    const QString target = CopyPath(FPath);
+    // Still the same file, still without auto-vacuum, and nobody wrote to it since the copy.
+    bool current = false;
+    try {
+        current = copy->Ok && FConnection.IsOpen() && FConnection.Path() == FPath &&
+                  !HasIncrementalAutoVacuum(FConnection) &&
+                  DataVersionOf(*copy->Source) == copy->DataVersion;
+    } catch (const std::exception&) {
+    }
+    copy->Source.reset();
+    if (!current) {
+        QFile::remove(target);
+        if (copy->Ok && FConnection.Path() == FPath && FAttempts < MaxAttempts &&
+            !HasIncrementalAutoVacuum(FConnection))
+            Start();
+        return;
+    }
+    QFile::setPermissions(target, QFile::permissions(FPath));
+    FConnection.Close();
+    // As with clear all: the old file keeps a second name so the rename does not wait for its
+    // blocks to be freed; a thread of its own removes it.
+    const QString old = FPath + QStringLiteral(".converted");
+    QFile::remove(old);
+    const bool linked =
+        ::link(QFile::encodeName(FPath).constData(), QFile::encodeName(old).constData()) == 0;
+    if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(FPath).constData()) !=
+        0)
+        QFile::remove(target);
+    if (linked)
+        std::thread([old] { QFile::remove(old); }).detach();
+    FConnection.Open(FPath);
+    Q_EMIT Switched();
+}
