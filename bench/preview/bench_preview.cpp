@@ -1,5 +1,5 @@
 // Time from showing a row to the finished preview, per kind, and the resident memory before and
-// after the first HTML preview starts the web engine. Run under an X server:
+// after the first HTML preview starts the web engine's helper process. Run under an X server:
 //   source scripts/xsession.sh; start_x_session; QTWEBENGINE_DISABLE_SANDBOX=1 ./bench_preview
 #include <QApplication>
 #include <QBuffer>
@@ -20,6 +20,7 @@
 #include "platform/ClipboardBlocks.h"
 #include "ui/preview/PreviewPane.h"
 #include "ui/preview/RtfPreview.h"
+#include "ui/preview/WebPreview.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ constexpr int Runs = 7;
 constexpr int LoadTimeoutMs = 60000;
 constexpr int PaneWidth = 900;
 
-long ResidentKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
+long ResidentKilobytes(const QString& AProcess = QStringLiteral("self")) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(AProcess));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
@@ -125,7 +126,6 @@ std::vector<double> Repeat(int ACount, const std::function<double()>& AStep) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QTemporaryDir temp;
     qputenv("TMPDIR", temp.path().toLocal8Bit());
@@ -180,5 +180,8 @@ int main(int argc, char** argv) {
     std::printf("resident memory after the first HTML preview:  %ld KB (+%ld KB)\n", after,
                 after - before);
     std::printf("resident memory at the end:                    %ld KB\n", ResidentKilobytes());
+    if (pane.EdgeBrowser() && pane.EdgeBrowser()->IsHelperRunning())
+        std::printf("the web engine's helper process at the end:    %ld KB\n",
+                    ResidentKilobytes(QString::number(pane.EdgeBrowser()->HelperProcessId())));
     return 0;
 }

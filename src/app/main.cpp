@@ -15,7 +15,6 @@
 #include "update/StartupCheck.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -63,10 +62,6 @@ int RunWithoutWindows(const TCommandLine& ACommandLine) {
 
 // Starts the program, or hands a plain start, show or toggle to the one that runs.
 int RunProgram(int& argc, char** argv, const TCommandLine& ACommandLine) {
-    // The HTML preview's browser engine refuses to start as root with its sandbox on.
-    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TStashwellApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Stashwell"));
     LoadTranslation();

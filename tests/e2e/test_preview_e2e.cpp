@@ -95,6 +95,21 @@ TColourArea WaitForColour(const QString& AWindow, QColor AColour, int ATolerance
     return area;
 }
 
+// The shared libraries a process has loaded whose names contain one of ANames.
+QStringList LoadedLibraries(qint64 APid, const QStringList& ANames) {
+    QStringList found;
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(APid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<maps not readable>")};
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QString path = QString::fromUtf8(line.mid(line.indexOf('/')));
+        for (const QString& name : ANames)
+            if (line.contains('/') && path.contains(name) && !found.contains(path))
+                found.append(path);
+    }
+    return found;
+}
+
 QStringList PreviewFiles(const QString& AFolder) {
     return QDir(AFolder).entryList({QStringLiteral("mintleaf_html_preview_*.html")}, QDir::Files);
 }
@@ -178,6 +193,13 @@ void TestPreviewE2E::htmlClipLoadedFromPreviewFileAndDrawn() {
     QVERIFY2(block300.Count >= 300 * 80, qPrintable(block300.Describe()));
     QCOMPARE(block300.Bounds.size(), QSize(300, 80));
     QCOMPARE(block300.Count, 300 * 80); // one solid block, nothing else in that colour
+
+    // The browser engine and any OpenGL driver stay out of the program itself: they run in
+    // the preview's helper process.
+    const QStringList engine = {QStringLiteral("WebEngine"), QStringLiteral("libLLVM"),
+                                QStringLiteral("_dri"), QStringLiteral("libGLX_mesa"),
+                                QStringLiteral("glx-integration")};
+    QCOMPARE(LoadedLibraries(program->processId(), engine), QStringList());
 
     // Showing the same clip for the whole run left the one file in place.
     QCOMPARE(PreviewFiles(temp.path()).size(), 1);

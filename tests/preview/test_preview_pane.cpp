@@ -20,6 +20,7 @@
 #include "ui/preview/PreviewPane.h"
 #include "ui/preview/PreviewText.h"
 #include "ui/preview/ScaledImageView.h"
+#include "ui/preview/WebPreview.h"
 
 namespace {
 
@@ -51,10 +52,11 @@ QStringList PreviewFiles(const QString& AFolder) {
     return QDir(AFolder).entryList({QStringLiteral("mintleaf_html_preview_*.html")}, QDir::Files);
 }
 
-QString PageText(QWebEngineView* AView) {
+// The page as the browser engine holds it: its text, or its HTML.
+QString PageContent(TWebPreview* AView, TWebPreview::TContent AKind = TWebPreview::TContent::Text) {
     QString text;
     bool done = false;
-    AView->page()->toPlainText([&](const QString& AText) {
+    AView->RequestContent(AKind, [&](const QString& AText) {
         text = AText;
         done = true;
     });
@@ -157,6 +159,9 @@ private Q_SLOTS:
     void rtfFollowsThePaneWidth();
     void reservedCharactersInTheTemporaryFolder();
     void nothingAndMissingRow();
+    void helperEndsWhenUnusedAndReturns();
+    void engineThatCannotStartShowsText_data();
+    void engineThatCannotStartShowsText();
 
 private:
     bool WaitForLoad(QSignalSpy& ASpy);
@@ -330,8 +335,9 @@ void TestPreviewPane::htmlLoadsThePreviewFile() {
 
     QVERIFY(WaitForLoad(loaded));
     QCOMPARE(loaded.first().first().toBool(), true);
-    QCOMPARE(FPane->EdgeBrowser()->url(), QUrl::fromLocalFile(fileName));
-    QCOMPARE(PageText(FPane->EdgeBrowser()).trimmed(), QString::fromUtf8("Lighthouse keeper été"));
+    QCOMPARE(FPane->EdgeBrowser()->Url(), QUrl::fromLocalFile(fileName));
+    QCOMPARE(PageContent(FPane->EdgeBrowser()).trimmed(),
+             QString::fromUtf8("Lighthouse keeper été"));
 }
 
 void TestPreviewPane::twoHtmlPreviewsLeaveOneFile() {
@@ -343,10 +349,10 @@ void TestPreviewPane::twoHtmlPreviewsLeaveOneFile() {
     const QString second = FPane->PendingHtmlFileName();
     QVERIFY(first != second);
     QCOMPARE(PreviewFiles(FTempFolder), QStringList{QFileInfo(second).fileName()});
-    QTRY_VERIFY_WITH_TIMEOUT(FPane->EdgeBrowser()->url() == QUrl::fromLocalFile(second) &&
+    QTRY_VERIFY_WITH_TIMEOUT(FPane->EdgeBrowser()->Url() == QUrl::fromLocalFile(second) &&
                                  !loaded.isEmpty() && loaded.last().first().toBool(),
                              LoadTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(PageText(FPane->EdgeBrowser()).trimmed(), QString("second"),
+    QTRY_COMPARE_WITH_TIMEOUT(PageContent(FPane->EdgeBrowser()).trimmed(), QString("second"),
                               LoadTimeoutMs);
 }
 
@@ -374,8 +380,8 @@ void TestPreviewPane::scriptsDoNotRun() {
                    600);
     QVERIFY(WaitForLoad(loaded));
     QVERIFY(loaded.first().first().toBool());
-    QCOMPARE(PageText(FPane->EdgeBrowser()).trimmed(), QString("static"));
-    QCOMPARE(FPane->EdgeBrowser()->title(), QString("before"));
+    QCOMPARE(PageContent(FPane->EdgeBrowser()).trimmed(), QString("static"));
+    QCOMPARE(FPane->EdgeBrowser()->Title(), QString("before"));
 }
 
 void TestPreviewPane::localFilesDoNotShow() {
@@ -408,7 +414,7 @@ void TestPreviewPane::localFilesDoNotShow() {
                    600);
     QVERIFY(WaitForLoad(loaded));
     QVERIFY(loaded.first().first().toBool());
-    QWebEngineView* view = FPane->EdgeBrowser();
+    TWebPreview* view = FPane->EdgeBrowser();
 
     // The inline squares show, so the page is on the screen and its green can be seen ...
     constexpr int Square = GreenSide * GreenSide;
@@ -457,14 +463,8 @@ void TestPreviewPane::rtfShownAsPicture() {
     QVERIFY(WaitForLoad(loaded));
     QVERIFY(loaded.first().first().toBool());
     // The picture is 200 pixels wide, the narrowest a pane gives.
-    bool done = false;
-    QString html;
-    FPane->EdgeBrowser()->page()->toHtml([&](const QString& AHtml) {
-        html = AHtml;
-        done = true;
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(done, LoadTimeoutMs);
-    QVERIFY(html.contains("RTF Preview"));
+    const QString html = PageContent(FPane->EdgeBrowser(), TWebPreview::TContent::Html);
+    QVERIFY2(html.contains("RTF Preview"), qPrintable(html.left(300)));
     // On the screen: the red word of the picture.
     QTRY_VERIFY_WITH_TIMEOUT(RedPixelsOnScreen(FPane->EdgeBrowser()) > 50, LoadTimeoutMs);
 }
@@ -545,8 +545,8 @@ void TestPreviewPane::reservedCharactersInTheTemporaryFolder() {
     QCOMPARE(QFileInfo(fileName).absolutePath(), odd);
     QVERIFY(WaitForLoad(loaded));
     QVERIFY(loaded.first().first().toBool());
-    QCOMPARE(FPane->EdgeBrowser()->url().toLocalFile(), fileName);
-    QCOMPARE(PageText(FPane->EdgeBrowser()).trimmed(), QString("odd folder"));
+    QCOMPARE(FPane->EdgeBrowser()->Url().toLocalFile(), fileName);
+    QCOMPARE(PageContent(FPane->EdgeBrowser()).trimmed(), QString("odd folder"));
     QFile::remove(fileName);
 }
 
@@ -565,6 +565,70 @@ void TestPreviewPane::nothingAndMissingRow() {
     FPane->ShowEmpty();
     QCOMPARE(FPane->ShownControl(), TShown::None);
     QCOMPARE(FPane->InfoLine(), QString());
+}
+
+void TestPreviewPane::helperEndsWhenUnusedAndReturns() {
+    QSignalSpy loaded(FPane, &TPreviewPane::HtmlPreviewLoaded);
+    FPane->ShowRow(HtmlRow("<p>first visit</p>"), 600);
+    QVERIFY(WaitForLoad(loaded));
+    TWebPreview* view = FPane->EdgeBrowser();
+    const qint64 helper = view->HelperProcessId();
+    QVERIFY(helper > 0);
+    view->SetIdleTimeout(300);
+
+    // Shown for longer than the idle time: the helper stays.
+    QTest::qWait(600);
+    QVERIFY(view->IsHelperRunning());
+    // Hidden behind a text clip for longer: the helper and its memory are gone.
+    TClipRow text;
+    text.kind = ckText;
+    text.text = QStringLiteral("plain");
+    FPane->ShowRow(text, 600);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->IsHelperRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(helper)), 10000);
+
+    // The next formatted clip starts it again.
+    loaded.clear();
+    FPane->ShowRow(HtmlRow("<p>second visit</p>"), 600);
+    QVERIFY(WaitForLoad(loaded));
+    QVERIFY(loaded.first().first().toBool());
+    QVERIFY(view->HelperProcessId() != helper);
+    QCOMPARE(PageContent(view).trimmed(), QString("second visit"));
+}
+
+void TestPreviewPane::engineThatCannotStartShowsText_data() {
+    QTest::addColumn<QString>("helper");
+    QTest::newRow("no helper program") << FTempRoot.filePath(QStringLiteral("missing-helper"));
+    QTest::newRow("helper ends at once") << QStringLiteral("/bin/false");
+}
+
+void TestPreviewPane::engineThatCannotStartShowsText() {
+    QFETCH(QString, helper);
+    TWebPreview::SetHelperProgram(helper);
+    auto restore = qScopeGuard([] { TWebPreview::SetHelperProgram(QString()); });
+    QVERIFY(!FPane->IsUnavailableNoteShown());
+    FPane->ShowRow(HtmlRow("<b>Lighthouse</b> keeper"), 600);
+    QTRY_COMPARE_WITH_TIMEOUT(FPane->ShownControl(), TShown::Text, 10000);
+    QCOMPARE(FPane->memoPreview->toPlainText(), QString("plain"));
+    QVERIFY(FPane->IsUnavailableNoteShown());
+    QVERIFY(!FPane->lblNote->text().isEmpty());
+    QCOMPARE(FPane->InfoLine(),
+             QString::fromUtf8("HTML • 5 chars • 1 line(s) • 2024-05-01T13:45:10"));
+
+    // Later formatted clips go straight to text; other kinds drop the note.
+    TClipRow rtf;
+    rtf.kind = ckRtf;
+    rtf.text = QStringLiteral("Only the word crimson is coloured here.");
+    rtf.rtf_raw = Fixture("color.rtf");
+    FPane->ShowRow(rtf, 600);
+    QCOMPARE(FPane->ShownControl(), TShown::Text);
+    QCOMPARE(FPane->memoPreview->toPlainText(), rtf.text);
+    QVERIFY(FPane->IsUnavailableNoteShown());
+    TClipRow text;
+    text.kind = ckText;
+    text.text = QStringLiteral("just text");
+    FPane->ShowRow(text, 600);
+    QVERIFY(!FPane->IsUnavailableNoteShown());
 }
 
 int main(int argc, char** argv) {

@@ -10,10 +10,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 #include <stdexcept>
 
@@ -23,6 +19,7 @@
 #include "ui/preview/PreviewText.h"
 #include "ui/preview/RtfPreview.h"
 #include "ui/preview/ScaledImageView.h"
+#include "ui/preview/WebPreview.h"
 
 namespace {
 
@@ -46,12 +43,24 @@ void SetCaption(QPushButton* AButton, const QString& ACaption) {
     AButton->setAccessibleName(ACaption);
 }
 
+QString UnavailableNote() {
+    return Translate("Formatted clips cannot be shown on this system (the browser engine did not "
+                     "start); the clip is shown as text.");
+}
+
 } // namespace
 
 TPreviewPane::TPreviewPane(QWidget* AParent) : QWidget(AParent) {
     auto* paneLayout = new QVBoxLayout(this);
     paneLayout->setContentsMargins(0, 0, 0, 0);
     paneLayout->setSpacing(0);
+
+    lblNote = new QLabel(this);
+    lblNote->setWordWrap(true);
+    lblNote->setTextFormat(Qt::PlainText);
+    lblNote->setContentsMargins(4, 2, 4, 2);
+    lblNote->hide();
+    paneLayout->addWidget(lblNote);
 
     FContent = new QWidget(this);
     auto* contentLayout = new QGridLayout(FContent);
@@ -91,11 +100,7 @@ TPreviewPane::TPreviewPane(QWidget* AParent) : QWidget(AParent) {
     connect(FRedrawTimer, &QTimer::timeout, this, &TPreviewPane::RedrawRtfIfWidthChanged);
 }
 
-TPreviewPane::~TPreviewPane() {
-    // The page must go before the profile it was made with.
-    delete FEdgeBrowser;
-    delete FProfile;
-}
+TPreviewPane::~TPreviewPane() = default;
 
 void TPreviewPane::ClearPreview() {
     memoPreview->clear();
@@ -118,6 +123,7 @@ void TPreviewPane::ShowRow(const TClipRow& ARow) {
 void TPreviewPane::ShowRowAt(const TClipRow& ARow, int AWrapWidth, bool AFollowWidth) {
     ClearPreview();
     QSize imageSize;
+    FFallbackText = ClipPlainText(ARow); // for HTML and RTF when no browser engine can run
     switch (ARow.kind) {
     case ckHtml: {
         QString html = ExtractCfHtml(ARow.html_raw);
@@ -212,6 +218,7 @@ void TPreviewPane::ShowEmpty() {
 void TPreviewPane::HidePreviewControls() {
     memoPreview->hide();
     imgPreview->hide();
+    lblNote->hide();
     if (FEdgeBrowser)
         FEdgeBrowser->hide();
 }
@@ -240,6 +247,10 @@ void TPreviewPane::PutHtml(const QString& AHtml) {
     EnsureEdgeBrowser();
     FPendingHtml = WrapHtmlDocument(AHtml);
     ReplacePreviewFile();
+    if (FEdgeBrowser->IsUnavailable()) {
+        ShowFallbackText();
+        return;
+    }
     HidePreviewControls();
     FEdgeBrowser->show();
     FEdgeBrowser->raise();
@@ -270,23 +281,30 @@ void TPreviewPane::ReplacePreviewFile() {
 void TPreviewPane::EnsureEdgeBrowser() {
     if (FEdgeBrowser)
         return;
-    // A profile of the pane's own, kept in memory only.
-    FProfile = new QWebEngineProfile();
-    FEdgeBrowser = new QWebEngineView(FContent);
+    FEdgeBrowser = new TWebPreview(FContent);
     FEdgeBrowser->setAccessibleName(Translate("Formatted clip"));
-    auto* page = new QWebEnginePage(FProfile, FEdgeBrowser);
-    QWebEngineSettings* settings = page->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    FEdgeBrowser->setPage(page);
     FEdgeBrowser->hide();
     static_cast<QGridLayout*>(FContent->layout())->addWidget(FEdgeBrowser, 0, 0);
-    connect(FEdgeBrowser, &QWebEngineView::loadFinished, this,
+    connect(FEdgeBrowser, &TWebPreview::Loaded, this,
             [this](bool AOk) { Q_EMIT HtmlPreviewLoaded(AOk); });
+    connect(FEdgeBrowser, &TWebPreview::Unavailable, this, [this] {
+        if (!FEdgeBrowser->isHidden())
+            ShowFallbackText();
+    });
     // The view is usable once the event loop has run; the previews wait for that.
     QMetaObject::invokeMethod(
         this, [this] { EdgeBrowserCreateWebViewCompleted(); }, Qt::QueuedConnection);
+}
+
+// The browser engine cannot run on this system: the clip's text, under a note that says why.
+void TPreviewPane::ShowFallbackText() {
+    PutText(FFallbackText);
+    lblNote->setText(UnavailableNote());
+    lblNote->show();
+}
+
+bool TPreviewPane::IsUnavailableNoteShown() const {
+    return !lblNote->isHidden();
 }
 
 void TPreviewPane::EdgeBrowserCreateWebViewCompleted() {
@@ -297,7 +315,7 @@ void TPreviewPane::EdgeBrowserCreateWebViewCompleted() {
 
 void TPreviewPane::NavigatePendingHtml() {
     if (FEdgeBrowser && FWebViewReady && !FPendingHtmlFileName.isEmpty())
-        FEdgeBrowser->load(PreviewFileUrl(FPendingHtmlFileName));
+        FEdgeBrowser->Load(PreviewFileUrl(FPendingHtmlFileName));
 }
 
 void TPreviewPane::TranslateTexts() {
@@ -306,6 +324,9 @@ void TPreviewPane::TranslateTexts() {
     memoPreview->setAccessibleName(Translate("Clip text"));
     imgPreview->setAccessibleName(Translate("Clip picture"));
     lblInfo->setAccessibleName(Translate("Clip information"));
+    lblNote->setAccessibleName(Translate("Note"));
+    if (!lblNote->isHidden())
+        lblNote->setText(UnavailableNote());
     if (FEdgeBrowser)
         FEdgeBrowser->setAccessibleName(Translate("Formatted clip"));
 }

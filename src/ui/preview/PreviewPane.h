@@ -5,13 +5,13 @@
 
 #include "store/ClipRow.h"
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class TElidedLabel;
-class QWebEngineProfile;
-class QWebEngineView;
 class TScaledImageView;
+class TWebPreview;
 
 // The preview pane: the selected clip as text (memoPreview), as a picture (imgPreview), or
 // rendered as HTML by a web view that is created on the first HTML or RTF preview
@@ -21,7 +21,8 @@ class TScaledImageView;
 //
 // The web view runs no script and its page cannot read other local files or remote
 // addresses. What it shows always comes from the preview file, one file at a time in the
-// temporary folder.
+// temporary folder. Its browser engine runs in a helper process (see TWebPreview); where the
+// engine cannot start, HTML and RTF clips are shown as text under a short note.
 //
 // The main window reads the row, shows and hides the pane, and owns the editing commands;
 // the pane keeps the editing flag only to set the buttons.
@@ -73,7 +74,9 @@ public:
     const QString& PendingHtml() const { return FPendingHtml; }
     const QString& PendingHtmlFileName() const { return FPendingHtmlFileName; }
     TShownControl ShownControl() const;
-    QWebEngineView* EdgeBrowser() const { return FEdgeBrowser; }
+    TWebPreview* EdgeBrowser() const { return FEdgeBrowser; }
+    // Shown above the text when formatted clips cannot be rendered.
+    bool IsUnavailableNoteShown() const;
 
     QPlainTextEdit* memoPreview;
     TScaledImageView* imgPreview;
@@ -81,6 +84,7 @@ public:
     TElidedLabel* lblInfo; // the whole information line, cut to the pane's width
     QPushButton* btnEdit_Apply;
     QPushButton* btnCancelEditing;
+    QLabel* lblNote;
 
 Q_SIGNALS:
     // The web view finished loading the preview file (AOk false when it could not).
@@ -99,10 +103,11 @@ private:
     void ClearPreview();
     void EdgeBrowserCreateWebViewCompleted();
     void ReplacePreviewFile();
+    void ShowFallbackText();
 
     QWidget* FContent;
-    QWebEngineProfile* FProfile = nullptr;
-    QWebEngineView* FEdgeBrowser = nullptr;
+    TWebPreview* FEdgeBrowser = nullptr;
+    QString FFallbackText; // what the pane shows when the browser engine cannot run
     bool FWebViewReady = false;
     QString FPendingHtml;
     QString FPendingHtmlFileName;
