@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
+
 namespace {
 
 // How long a rebuild searches before the list is shown, and how long each later slice runs.
@@ -28,14 +30,41 @@ void TClipListModel::Rebuild(const QString& AFilter, qint64 AKeep) {
     TClipSearch search;
     if (FSource)
         search = FSource->Search(AFilter, AKeep, QDeadlineTimer(FirstPartMs), first);
-    beginResetModel();
-    FIds = search.Matches;
-    FRows = std::move(first);
+    const bool wasWhole = !SearchRunning();
     FSearch = std::make_unique<TClipSearch>(std::move(search));
     FVanishedReported = false;
-    endResetModel();
+    const QList<qint64>& ids = FSearch->Matches;
+    const qsizetype added = wasWhole && FSearch->Done() ? OneAddedAt(FIds, ids) : -1;
+    if (added >= 0) {
+        // A new clip: one row goes in, and the view keeps what it knows of the others.
+        beginInsertRows({}, int(added), int(added));
+        FIds = ids;
+        FRows = std::move(first);
+        endInsertRows();
+    } else if (wasWhole && FSearch->Done() && ids == FIds) {
+        // The same clips in the same order: only their texts may have changed.
+        FIds = ids;
+        FRows = std::move(first);
+        if (!FIds.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(int(FIds.size()) - 1, 1));
+    } else {
+        beginResetModel();
+        FIds = ids;
+        FRows = std::move(first);
+        endResetModel();
+    }
     if (!FSearch->Done())
         FSearchSlices.start();
+}
+
+// The place of the one id that ANew holds more than AOld, the rest in the same order; -1 when
+// the two differ otherwise.
+qsizetype TClipListModel::OneAddedAt(const QList<qint64>& AOld, const QList<qint64>& ANew) {
+    if (ANew.size() != AOld.size() + 1)
+        return -1;
+    const auto differs = std::mismatch(AOld.cbegin(), AOld.cend(), ANew.cbegin());
+    const qsizetype at = differs.first - AOld.cbegin();
+    return std::equal(AOld.cbegin() + at, AOld.cend(), ANew.cbegin() + at + 1) ? at : -1;
 }
 
 bool TClipListModel::SearchRunning() const {

@@ -63,6 +63,7 @@ Q_SIGNALS:
     void RowsVanished();
 
 private:
+    static qsizetype OneAddedAt(const QList<qint64>& AOld, const QList<qint64>& ANew);
     const TListedClip& Row(int ARow) const;
     void ContinueSearch();
     void ReportVanished() const;

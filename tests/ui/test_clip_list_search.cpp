@@ -143,6 +143,7 @@ private Q_SLOTS:
     void searchInSlicesStopsWhenTheFileChanges();
     void modelKeepsBoundedRows();
     void goneClipIsReportedOnce();
+    void newClipIsOneInsertedRow();
 };
 
 void TestClipListSearch::storeSearchEqualsTheFilterInMemory_data() {
@@ -313,6 +314,41 @@ void TestClipListSearch::goneClipIsReportedOnce() {
     QTRY_COMPARE(vanished.count(), 1);
     QTest::qWait(50);
     QCOMPARE(vanished.count(), 1);
+}
+
+// A rebuild after a new clip inserts its row, and one after a rename only tells that texts
+// changed: the view keeps what it knows of the other rows of a long list.
+void TestClipListSearch::newClipIsOneInsertedRow() {
+    QTemporaryDir dir;
+    TdmData data;
+    data.OpenDatabase(dir.filePath(QStringLiteral("c.db")));
+    for (int i = 0; i < 5; ++i)
+        data.AddText(QStringLiteral("row %1").arg(i), QString(), i == 0);
+    TClipListSource source(data);
+    TClipListModel model;
+    model.SetSource(&source);
+    model.Rebuild(QString(), 0);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+    data.AddText(QStringLiteral("newest"), QString(), false);
+    model.Rebuild(QString(), 0);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(inserts.count(), 1);
+    QCOMPARE(inserts.first().at(1).toInt(), 1); // below the pinned clip
+    QCOMPARE(model.CaptionAt(1), QStringLiteral("newest"));
+
+    data.RenameClip(model.IdAt(2), QStringLiteral("renamed"));
+    model.Rebuild(QString(), 0);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(model.CaptionAt(2), QStringLiteral("renamed"));
+
+    data.DeleteItem(model.IdAt(3));
+    model.Rebuild(QString(), 0);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(model.rowCount(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestClipListSearch)
