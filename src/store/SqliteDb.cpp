@@ -4,7 +4,8 @@
 
 #include <utility>
 
-TStoreError::TStoreError(const QString& AMessage) : std::runtime_error(AMessage.toStdString()) {}
+TStoreError::TStoreError(const QString& AMessage, int ACode, int ASystemErrno)
+    : std::runtime_error(AMessage.toStdString()), FCode(ACode), FSystemErrno(ASystemErrno) {}
 
 // ---- TSqliteConnection ----
 
@@ -12,16 +13,21 @@ TSqliteConnection::~TSqliteConnection() {
     Close();
 }
 
-void TSqliteConnection::Open(const QString& APath) {
+void TSqliteConnection::Open(const QString& APath, TMode AMode) {
     Close();
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(APath.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (AMode == TMode::ReadOnly || AMode == TMode::Salvage)
+        flags = SQLITE_OPEN_READONLY;
+    const QByteArray file = AMode == TMode::Memory ? QByteArray(":memory:") : APath.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        const int systemErrno = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close(db);
-        throw TStoreError(message);
+        throw TStoreError(message, code, systemErrno);
     }
     FDb = db;
     FPath = APath;
@@ -32,6 +38,8 @@ void TSqliteConnection::Open(const QString& APath) {
     sqlite3_busy_timeout(FDb, 10000);
     sqlite3_extended_result_codes(FDb, 1);
     try {
+        if (AMode == TMode::Salvage)
+            Execute(QStringLiteral("PRAGMA writable_schema=ON"));
         Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
         Execute(QStringLiteral("PRAGMA synchronous=FULL"));
         // What a delete removes is overwritten, not left readable in the file's free pages.
@@ -55,9 +63,15 @@ void TSqliteConnection::Close() {
     }
 }
 
+bool TSqliteConnection::IsReadOnly() const {
+    return FDb && sqlite3_db_readonly(FDb, "main") == 1;
+}
+
 void TSqliteConnection::Raise() const {
-    throw TStoreError(FDb ? QString::fromUtf8(sqlite3_errmsg(FDb))
-                          : QStringLiteral("The database is not open."));
+    if (!FDb)
+        throw TStoreError(QStringLiteral("The database is not open."), SQLITE_MISUSE);
+    throw TStoreError(QString::fromUtf8(sqlite3_errmsg(FDb)), sqlite3_extended_errcode(FDb),
+                      sqlite3_system_errno(FDb));
 }
 
 void TSqliteConnection::Execute(const QString& ASql) {
@@ -188,6 +202,10 @@ void TSqliteStatement::Reset() {
 
 int TSqliteStatement::ColumnCount() const {
     return sqlite3_column_count(FStmt);
+}
+
+QString TSqliteStatement::ColumnName(int AColumn) const {
+    return QString::fromUtf8(sqlite3_column_name(FStmt, AColumn));
 }
 
 int TSqliteStatement::ColumnIndex(const char* AName) const {

@@ -13,10 +13,18 @@ struct sqlite3_stmt;
 
 // A failing database or file operation of the store. The text is SQLite's own message (or the
 // store's sentence for errors it finds itself), so the user sees what went wrong.
+// ACode is SQLite's extended result code and ASystemErrno the operating system's error behind it
+// (0 when unknown), so that a caller can tell a damaged file from a full disk.
 class TStoreError : public std::runtime_error {
 public:
-    explicit TStoreError(const QString& AMessage);
+    explicit TStoreError(const QString& AMessage, int ACode = 0, int ASystemErrno = 0);
     QString Message() const { return QString::fromUtf8(what()); }
+    int Code() const { return FCode; }
+    int SystemErrno() const { return FSystemErrno; }
+
+private:
+    int FCode;
+    int FSystemErrno;
 };
 
 class TSqliteConnection;
@@ -47,7 +55,9 @@ public:
     void Reset();
 
     int ColumnCount() const;
+    QString ColumnName(int AColumn) const;
     int ColumnIndex(const char* AName) const; // -1 when absent
+    sqlite3_stmt* Handle() const { return FStmt; }
     bool IsNull(int AColumn) const;
     qint64 Int(int AColumn) const;
     QString Text(int AColumn) const;
@@ -79,9 +89,19 @@ public:
     TSqliteConnection(const TSqliteConnection&) = delete;
     TSqliteConnection& operator=(const TSqliteConnection&) = delete;
 
-    void Open(const QString& APath);
+    enum class TMode {
+        ReadWriteCreate, // read-only all the same when the file's permissions allow no writing
+        ReadOnly,        // never writes to the file
+        // Read-only, and past the checks that refuse a whole file for one damaged part, so
+        // that the rows still readable can be read
+        Salvage,
+        Memory, // a private database in memory; APath only names it
+    };
+    void Open(const QString& APath, TMode AMode = TMode::ReadWriteCreate);
     void Close();
     bool IsOpen() const { return FDb != nullptr; }
+    // Writes are refused: the file was opened read-only or its permissions allow no writing.
+    bool IsReadOnly() const;
     QString Path() const { return FPath; }
 
     void Execute(const QString& ASql);

@@ -239,10 +239,13 @@ QString TdmData::DefaultDBPath() {
     return GetDataFolder() + QStringLiteral("/Default Category.db");
 }
 
+QString TdmData::CategoryNameOf(const QString& ACategory) {
+    const QString name = TrimClipText(ACategory);
+    return name.isEmpty() ? QStringLiteral("Default Category") : name;
+}
+
 void TdmData::ChangeDatabase(const QString& ACategory) {
-    FCategory = TrimClipText(ACategory);
-    if (FCategory.isEmpty())
-        FCategory = QStringLiteral("Default Category");
+    FCategory = CategoryNameOf(ACategory);
     FDConnection.Close();
     FDConnection.Open(CategoryDBPath(FCategory));
     InitDatabase();

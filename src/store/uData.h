@@ -31,6 +31,8 @@ public:
     static QString CategoryDBPath(const QString& ACategory);
     static QString DefaultDBPath();
     static QString CategoryFileName(const QString& ACategory); // trimmed name + ".db"
+    // The trimmed name; "Default Category" when that is empty.
+    static QString CategoryNameOf(const QString& ACategory);
     void ChangeDatabase(const QString& ACategory);
     void CloseDatabase();
     QString CategoryName() const { return FCategory; }

@@ -5,6 +5,7 @@
 #include "store/CategoryFiles.h"
 #include "store/uData.h"
 #include "ui/Prompts.h"
+#include "ui/RecordingGuard.h"
 #include "ui/uMain.h"
 
 #include <QComboBox>
@@ -62,7 +63,8 @@ void TCategoryCommands::ShowCategory(const QString& AName) {
 bool TCategoryCommands::SwitchTo(const QString& AName, const QString& AFailure) {
     FWindow.ShowPreview(0);
     try {
-        FData.ChangeDatabase(AName);
+        // A damaged or read-only file opens as far as it can be read, and says so itself.
+        FWindow.RecordingGuard()->OpenCategory(AName);
     } catch (const std::exception& e) {
         ShowFailure(AFailure, ReasonOf(e));
         Recover(FOpenCategory);

@@ -70,18 +70,26 @@ THotkeyPassResult TClipHotkeys::RegisterAllHotkeys(const TMinimizeRestoreHotkey&
     if (AMinimizeRestore.IsSet())
         Used.insert(MakeHotkeyCombo(AMinimizeRestore.Modifiers, AMinimizeRestore.VirtualKey));
 
+    // A file that takes no writes (read-only, or read into memory from a damaged file) keeps
+    // what it holds; the pass goes on as if the tidying had been stored.
+    auto Tidy = [this](qint64 AId, int AModifiers, int AVirtualKey, const QString& AText) {
+        try {
+            FData.SetClipHotkey(AId, AModifiers, AVirtualKey, AText);
+        } catch (const TStoreError&) {
+        }
+    };
     for (const THotkeyRow& Row : ReadHotkeyRows(FData)) {
         TStoredHotkey Hotkey = StoredHotkeyOf(Row.Modifiers, Row.VirtualKey);
         if (Hotkey.Legacy) {
             const TShortCut ShortCut = HotkeyToShortCut(Hotkey.Modifiers, Hotkey.VirtualKey);
-            FData.SetClipHotkey(Row.Id, int(Hotkey.Modifiers), int(Hotkey.VirtualKey),
-                                ShortCutToText(ShortCut, FKeyboard));
+            Tidy(Row.Id, int(Hotkey.Modifiers), int(Hotkey.VirtualKey),
+                 ShortCutToText(ShortCut, FKeyboard));
         }
         if (Hotkey.Modifiers == 0 || Hotkey.VirtualKey == 0)
             continue; // incomplete: neither registered nor cleared
         const quint32 Combo = MakeHotkeyCombo(Hotkey.Modifiers, Hotkey.VirtualKey);
         if (Used.contains(Combo)) {
-            FData.SetClipHotkey(Row.Id, 0, 0, QString()); // the program already uses it
+            Tidy(Row.Id, 0, 0, QString()); // the program already uses it
             continue;
         }
         if (FHotkeys->RegisterHotkey(ClipIdToHotkeyId(Row.Id), Hotkey.Modifiers, Hotkey.VirtualKey))

@@ -20,6 +20,7 @@
 #include "ui/FormLayout.h"
 #include "ui/Messages.h"
 #include "ui/PastePath.h"
+#include "ui/RecordingGuard.h"
 #include "ui/preview/PreviewPane.h"
 #include "ui/uSettings.h"
 #include "update/AboutBox.h"
@@ -87,6 +88,7 @@ TfrmMain::TfrmMain(TdmData& AData, const TPlatform& APlatform, QWidget* AParent)
     connect(ui.lvItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmMain::lvItemsSelectItem);
     FPastePath = new TPastePath(*this, FData, FPlatform);
+    FRecordingGuard = new TRecordingGuard(this, FData);
     connect(ui.btnPasteToActiveWindow, &QToolButton::clicked, FPastePath,
             &TPastePath::btnPasteToActiveWindowClick);
     connect(ui.lvItems, &QAbstractItemView::doubleClicked, FPastePath,
@@ -129,7 +131,7 @@ void TfrmMain::FormCreate() {
                    QStringLiteral(STASHWELL_VERSION_TEXT));
     // An error here is reported and the rest of the set-up is skipped; the window still opens.
     try {
-        FData.OpenDatabase(TdmData::DefaultDBPath());
+        FRecordingGuard->OpenStartupCategory();
         FClipSizeLimit.Apply(*FPlatform.Clipboard, SettingsFilePath());
         FWatcher = new TClipWatcher(this, *FPlatform.Clipboard);
         connect(FWatcher, &TClipWatcher::OnNewClip, this, &TfrmMain::WatcherNewClip);
@@ -218,14 +220,11 @@ void TfrmMain::SetRecording(bool AOn) {
 }
 
 void TfrmMain::WatcherNewClip(const TCapturedClip& Clip) {
-    const qint64 id = FData.AddClip(Clip.Kind, Clip.Text, Clip.Html, Clip.HtmlBytes, Clip.Rtf,
-                                    Clip.RtfBytes, Clip.FilesText, Clip.PngBytes,
-                                    Clip.ImageRawBytes, Clip.ImageRawFormat, false);
-    if (Clip.FormatSkipped)
-        FClipSizeLimit.NoteSkippedPart(FData.Connection().Path(), id);
-    if (FSettings.AutomaticallyRemoveOldClips)
-        FData.RemoveOldUnpinnedClipsKeepLast(KeepCountOf(FSettings.KeepOnlyLastClips));
-    ReloadItems();
+    const TRecordedClip recorded = FRecordingGuard->Record(Clip, FSettings);
+    if (recorded.Id != 0 && Clip.FormatSkipped)
+        FClipSizeLimit.NoteSkippedPart(recorded.Path, recorded.Id);
+    if (recorded.InCurrentCategory)
+        ReloadItems();
 }
 
 TClipboardOwner TfrmMain::ClipboardOwner() const {

@@ -22,6 +22,7 @@ class TClipListSource;
 class TClipWatcher;
 class THotkeyManager;
 class TPastePath;
+class TRecordingGuard;
 class TfrmSettings;
 class TPreviewPane;
 class TdmData;
@@ -71,6 +72,7 @@ public:
     TfrmSettings* SettingsForm() const { return FSettingsForm; }
     TPastePath* PastePath() const { return FPastePath; }
     THotkeyManager* Hotkeys() const { return FHotkeys; }
+    TRecordingGuard* RecordingGuard() const { return FRecordingGuard; }
     TClipListSource* ListSource() const { return FListSource.get(); }
     TClipEditing* ClipEditing() const { return FClipEditing.get(); }
     TClipCommands* ClipCommands() const { return FClipCommands.get(); }
@@ -116,6 +118,7 @@ private:
     THotkeyManager* FHotkeys = nullptr;
     std::unique_ptr<TClipHotkeys> FClipHotkeys;
     TPastePath* FPastePath = nullptr;
+    TRecordingGuard* FRecordingGuard = nullptr; // opens category files, stores copied clips
     TfrmSettings* FSettingsForm = nullptr;
     TAppSettings FSettings = TAppSettings::NoneApplied();
     // What the last hotkey pass saw; a refill over the same file and options repeats it only
