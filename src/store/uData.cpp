@@ -138,8 +138,11 @@ void TdmData::InitDatabase() {
         try {
             FDConnection.Execute(QString::fromLatin1(index.Statement));
         } catch (const TStoreError&) {
-            // An index only speeds reading up: a file that cannot take writes opens without it.
-            if ((sqlite3_extended_errcode(FDConnection.Handle()) & 0xff) != SQLITE_READONLY)
+            // An index only speeds reading up: a file that cannot take writes now (read-only
+            // file or folder, full disk, locked by another program) opens without it.
+            const int code = sqlite3_extended_errcode(FDConnection.Handle()) & 0xff;
+            if (code != SQLITE_READONLY && code != SQLITE_CANTOPEN && code != SQLITE_FULL &&
+                code != SQLITE_IOERR && code != SQLITE_BUSY && code != SQLITE_PERM)
                 throw;
         }
     }

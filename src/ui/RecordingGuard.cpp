@@ -97,8 +97,24 @@ TdmData* TRecordingGuard::RecordingTarget() {
     return nullptr;
 }
 
+// A file another part of the program opened directly is taken as it opened.
+void TRecordingGuard::FollowOpenFile() {
+    if (!FData.IsOpen() || FData.Connection().Path() == FOpenedName)
+        return;
+    FCurrent = TCategoryOpening();
+    FCurrent.Path = FOpenedName = FData.Connection().Path();
+    if (FData.Connection().IsReadOnly()) {
+        FCurrent.State = TState::ReadOnly;
+        FCurrent.Problem = TStoreProblem::ReadOnlyFile;
+    }
+    FDefault.reset();
+    FWriteProblem = TStoreProblem::None;
+    UpdateMark();
+}
+
 void TRecordingGuard::Opened(const TCategoryOpening& AOpening) {
     FCurrent = AOpening;
+    FOpenedName = FData.IsOpen() ? FData.Connection().Path() : QString();
     if (FCurrent.TakesClips() || MayTakeClipsLater(FCurrent))
         FDefault.reset(); // not needed while the current category takes the clips
     TdmData* target = RecordingTarget();

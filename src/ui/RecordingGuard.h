@@ -49,6 +49,7 @@ public:
 
 private:
     void Opened(const TCategoryOpening& AOpening);
+    void FollowOpenFile();
     TdmData* RecordingTarget();
     void WriteFailed(const QString& APath, const TStoreError& AError);
     void UpdateMark();
@@ -57,6 +58,7 @@ private:
     TdmData& FData;
     QLabel* FMark = nullptr;
     TCategoryOpening FCurrent;
+    QString FOpenedName; // the connection's name when FCurrent was taken
     // "Default Category", opened while the current category takes no clips.
     std::unique_ptr<TdmData> FDefault;
     TCategoryOpening FDefaultOpening;
