@@ -285,11 +285,19 @@ void TestCategoryCommands::failures() {
     else
         w.ui.btNewCategory->click();
     QFile::setPermissions(f.DataFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QCOMPARE(f.Messages.size(), 1);
-    QCOMPARE(f.Messages.first().Kind, TMessageKind::Error);
-    QVERIFY2(f.Messages.first().Text.startsWith(error + QStringLiteral("\r\n\r\n")),
-             qPrintable(f.Messages.first().Text));
-    QVERIFY(f.Messages.first().Text.size() > error.size() + 4); // with the reason
+    // One error; opening a category in the read-only folder on the way may warn besides that
+    // new copies cannot be stored.
+    QList<TMessage> errors;
+    QList<TMessage> warnings;
+    for (const TMessage& message : std::as_const(f.Messages))
+        (message.Kind == TMessageKind::Error ? errors : warnings).append(message);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().Text.startsWith(error + QStringLiteral("\r\n\r\n")),
+             qPrintable(errors.first().Text));
+    QVERIFY(errors.first().Text.size() > error.size() + 4); // with the reason
+    for (const TMessage& warning : std::as_const(warnings))
+        QVERIFY2(warning.Text.contains(QStringLiteral("Its folder cannot be written to.")),
+                 qPrintable(warning.Text));
     QCOMPARE(BoxItems(w), items);
     QCOMPARE(FilesIn(f.DataFolder()), files);
     VerifyConsistent(f, after);
@@ -311,9 +319,21 @@ void TestCategoryCommands::damagedCategoryFile() {
     TfrmMain& w = f.Open();
     Select(w, QStringLiteral("Work"));
     Select(w, QStringLiteral("Bad"));
+    // Shown as far as it can be read (nothing here), said so, and left as it is.
     QCOMPARE(f.Messages.size(), 1);
-    QVERIFY(f.Messages.first().Text.startsWith(
-        QStringLiteral("The category could not be opened.\r\n\r\n")));
+    QCOMPARE(f.Messages.first().Kind, TMessageKind::Warning);
+    QVERIFY2(f.Messages.first().Text.contains(f.DataFolder() + QStringLiteral("/Bad.db")),
+             qPrintable(f.Messages.first().Text));
+    QCOMPARE(w.ui.cmbCategory->currentText(), QStringLiteral("Bad"));
+    QCOMPARE(w.CategoryCommands()->OpenCategory(), QStringLiteral("Bad"));
+    QVERIFY(f.Captions().isEmpty());
+    QVERIFY(w.ui.btRemoveCategory->isEnabled());
+    {
+        QFile bad(f.DataFolder() + QStringLiteral("/Bad.db"));
+        QVERIFY(bad.open(QIODevice::ReadOnly));
+        QCOMPARE(bad.readAll(), QByteArray(4096, 'x'));
+    }
+    Select(w, QStringLiteral("Work"));
     VerifyConsistent(f, QStringLiteral("Work"));
 }
 
