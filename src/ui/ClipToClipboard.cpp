@@ -13,18 +13,26 @@ bool CopyClipToClipboard(TdmData& AData, TClipboard& AClipboard, TClipWatcher* A
     TClipRow row;
     if (!AData.ReadClip(AId, row))
         return false;
+    CopyClipRowToClipboard(row, AClipboard, AWatcher, AOwner, APasteAsPlainText);
+    return true;
+}
+
+void CopyClipRowToClipboard(const TClipRow& ARow, TClipboard& AClipboard, TClipWatcher* AWatcher,
+                            TClipboardOwner AOwner, bool APasteAsPlainText) {
     if (AWatcher)
         AWatcher->IgnoreNextUpdate();
-    if (row.kind == ckFiles && !IsBlank(row.files)) {
-        WriteClipToClipboard(AClipboard, {}, row.files, {}, {}, {}, {}, {}, AOwner);
-        return true;
+    if (ARow.kind == ckFiles && !IsBlank(ARow.files)) {
+        WriteClipToClipboard(AClipboard, {}, ARow.files, {}, {}, {}, {}, {}, AOwner);
+        return;
     }
-    const QString plain = ClipPlainText(row);
-    if (APasteAsPlainText && !plain.isEmpty()) {
-        WriteClipToClipboard(AClipboard, plain, {}, {}, {}, {}, {}, {}, AOwner);
-        return true;
+    // The plain text is worked out only when it is what goes to the clipboard.
+    if (APasteAsPlainText) {
+        const QString plain = ClipPlainText(ARow);
+        if (!plain.isEmpty()) {
+            WriteClipToClipboard(AClipboard, plain, {}, {}, {}, {}, {}, {}, AOwner);
+            return;
+        }
     }
-    WriteClipToClipboard(AClipboard, row.text, row.files, row.html_raw, row.rtf_raw, row.image,
-                         row.image_raw, row.image_raw_format, AOwner);
-    return true;
+    WriteClipToClipboard(AClipboard, ARow.text, ARow.files, ARow.html_raw, ARow.rtf_raw, ARow.image,
+                         ARow.image_raw, ARow.image_raw_format, AOwner);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Clipboard.h"
 
+struct TClipRow;
 class TdmData;
 class TClipWatcher;
 
@@ -11,3 +12,6 @@ class TClipWatcher;
 // new clip. False when AId is 0 or no such clip exists (nothing is written then).
 bool CopyClipToClipboard(TdmData& AData, TClipboard& AClipboard, TClipWatcher* AWatcher,
                          TClipboardOwner AOwner, qint64 AId, bool APasteAsPlainText);
+// The same for a row already read.
+void CopyClipRowToClipboard(const TClipRow& ARow, TClipboard& AClipboard, TClipWatcher* AWatcher,
+                            TClipboardOwner AOwner, bool APasteAsPlainText);

@@ -372,9 +372,23 @@ void TfrmMain::lvItemsSelectItem(const QItemSelection& ASelected, const QItemSel
         return;
     }
     const qint64 id = FListModel->IdAt(ASelected.indexes().first().row());
-    ShowPreview(id);
+    // The user's selection reads the clip once, for the preview and the clipboard both; when
+    // that read fails, each reads and reports on its own.
+    TClipRow row;
+    bool read = false;
     if (!FInternalSelecting) {
-        CopyClipToClipboard(id);
+        try {
+            read = FData.ReadClip(id, row);
+        } catch (const std::exception&) {
+        }
+    }
+    ShowPreview(id, read ? &row : nullptr);
+    if (!FInternalSelecting) {
+        if (read)
+            CopyClipRowToClipboard(row, *FPlatform.Clipboard, FWatcher, ClipboardOwner(),
+                                   FSettings.PasteAsPlainText);
+        else
+            CopyClipToClipboard(id);
         ShowSelectionTipOnce();
     }
     UpdateClipButtons();
@@ -402,7 +416,7 @@ void TfrmMain::RedrawPreview(qint64 AId) {
     ShowPreview(AId);
 }
 
-void TfrmMain::ShowPreview(qint64 AId) {
+void TfrmMain::ShowPreview(qint64 AId, const TClipRow* ARow) {
     if (FClipEditing->IsEditing()) {
         if (AId == FClipEditing->EditingClipId()) {
             ui.pnlPreviewHost->show(); // the editor keeps the user's text
@@ -438,10 +452,12 @@ void TfrmMain::ShowPreview(qint64 AId) {
     FPreviewedStamp = stamp;
     FPreviewedPath = path;
     FPreviewFailed = true; // until the pane has shown it
-    TClipRow row;
+    TClipRow read;
     try {
-        if (FData.ReadClip(AId, row)) {
-            FPreviewPane->ShowRow(row); // RTF at the pane's width, drawn again when it changes
+        if (!ARow && FData.ReadClip(AId, read))
+            ARow = &read;
+        if (ARow) {
+            FPreviewPane->ShowRow(*ARow); // RTF at the pane's width, drawn again when it changes
             if (const QString note = FClipSizeLimit.Note(path, AId); !note.isEmpty())
                 FPreviewPane->AddInfoNote(note);
         } else {

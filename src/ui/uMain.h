@@ -25,6 +25,7 @@ class TPastePath;
 class TRecordingGuard;
 class TfrmSettings;
 class TPreviewPane;
+struct TClipRow;
 class TdmData;
 
 // The main window: hosts the clip list with its search box, the preview pane, the category box
@@ -60,7 +61,8 @@ public:
     void UpdateClipButtons();
     // Shows a clip in the preview pane (0: hides the pane). While a clip is edited, a preview
     // of that clip leaves the editor as it is, and any other ends the edit silently.
-    void ShowPreview(qint64 AId);
+    // ARow: the clip's row when the caller has read it already.
+    void ShowPreview(qint64 AId, const TClipRow* ARow = nullptr);
     // Shows the clip again even when the pane already shows it.
     void RedrawPreview(qint64 AId);
     bool CopyClipToClipboard(qint64 AId);
