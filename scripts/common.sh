@@ -11,6 +11,8 @@ BUILD_PACKAGES=(
     libx11-dev libx11-xcb-dev libxtst-dev libxcb1-dev libxcb-xfixes0-dev libxcb-xtest0-dev
     libxcb-keysyms1-dev libxkbcommon-dev libxkbcommon-x11-dev
 )
+# clang with its sanitizer and libFuzzer runtimes, for the fuzz targets (scripts/fuzz.sh)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 TEST_PACKAGES=(xvfb openbox xclip xdotool x11-utils imagemagick python3 python3-tk pcmanfm openssl
     dbus python3-pyatspi at-spi2-core desktop-file-utils appstream groff-base dpkg-dev file)
 

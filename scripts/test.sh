@@ -2,8 +2,10 @@
 # Installs what is missing, builds everything and runs every test. The X11 tests get a
 # private Xvfb display with the openbox window manager, started and stopped here.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 build_project
+# The fuzz targets build with clang in a folder of their own; the test fuzz_regression runs them.
+bash "$ROOT/scripts/fuzz.sh" build
 
 source "$ROOT/scripts/xsession.sh"
 start_x_session
