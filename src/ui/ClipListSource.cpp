@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 
 #include <malloc.h>
 
@@ -70,6 +71,7 @@ bool MatchesFilter(const QString& AFilter, const QString& ATitleAndText, const Q
 // ---- the ids in display order ----
 
 void TClipListSource::ReadAllIds() {
+    ++FFullReads;
     QList<qint64> ids;
     TSqliteStatement stmt(FData.Connection(),
                           QStringLiteral("SELECT id FROM items") + TdmData::DisplayOrder());
@@ -92,8 +94,11 @@ bool TClipListSource::PlaceTouched(const QSet<qint64>& ATouched) {
     }
     TSqliteConnection& connection = FData.Connection();
     TSqliteStatement exists(connection, QStringLiteral("SELECT 1 FROM items WHERE id=?"));
-    TSqliteStatement first(connection, QStringLiteral("SELECT id FROM items WHERE id IN (?, ?)") +
-                                           TdmData::DisplayOrder() + QStringLiteral(" LIMIT 1"));
+    // NOT INDEXED: the two rows are looked up by id; the planner would otherwise walk the
+    // display-order index to spare the sort of two rows, a scan of the whole list per step.
+    TSqliteStatement first(connection,
+                           QStringLiteral("SELECT id FROM items NOT INDEXED WHERE id IN (?, ?)") +
+                               TdmData::DisplayOrder() + QStringLiteral(" LIMIT 1"));
     for (qint64 id : ATouched) {
         exists.Bind(1, id);
         const bool present = exists.Step();
@@ -131,8 +136,8 @@ const QList<qint64>& TClipListSource::OrderedIds() {
     if (path == FPath && stamp == FStamp)
         return FOrderedIds;
     // Both stay invalid if a read fails half-way, so that the next call reads everything.
+    const qint64 readVersion = std::exchange(FDataVersion, -1);
     FStamp = -1;
-    FDataVersion = -1;
     TReadTransaction snapshot(connection);
     const qint64 dataVersion = connection.DataVersion();
     const QSet<qint64> touched = connection.TakeTouchedRows();
@@ -142,7 +147,7 @@ const QList<qint64>& TClipListSource::OrderedIds() {
         ReadAllIds();
         // What the last category's lists held goes back to the system, not only to the heap.
         malloc_trim(0);
-    } else if (dataVersion != FDataVersion || !PlaceTouched(touched)) {
+    } else if (dataVersion != readVersion || !PlaceTouched(touched)) {
         ReadAllIds();
     }
     FPath = path;
@@ -205,7 +210,8 @@ bool TClipListSource::Continue(TClipSearch& ASearch, QDeadlineTimer ADeadline) {
 
 // Compares the clips in order until the search is done or the deadline has passed, but not
 // before the kept selection is found. The first part of a search (AFirstRows given) compares a
-// minimum of clips first and hands out the rows of the first matches.
+// minimum of clips first, hands out the rows of the first matches and ends as soon as they fill
+// the first screens.
 bool TClipListSource::Advance(TClipSearch& ASearch, QDeadlineTimer ADeadline, qint64 AKeep,
                               QHash<qint64, TListedClip>* AFirstRows) {
     TSqliteStatement stmt(FData.Connection(), RowById);
@@ -224,7 +230,8 @@ bool TClipListSource::Advance(TClipSearch& ASearch, QDeadlineTimer ADeadline, qi
         stmt.Reset();
         if (++sinceCheck == RowsPerDeadlineCheck) {
             sinceCheck = 0;
-            if (keepFound && ASearch.Next >= atLeastTo && ADeadline.hasExpired())
+            const bool screensFound = AFirstRows && AFirstRows->size() >= FirstRows;
+            if (keepFound && ASearch.Next >= atLeastTo && (screensFound || ADeadline.hasExpired()))
                 break;
         }
     }

@@ -51,6 +51,9 @@ public:
     // another writer in at the moment that matters.
     void SetAfterSnapshotHook(std::function<void()> AHook) { FAfterSnapshot = std::move(AHook); }
 
+    // How often every id was read anew, rather than only the rows this program wrote.
+    qsizetype FullReads() const { return FFullReads; }
+
     // How many rows the first part of a search lists, and so reads at once.
     static constexpr qsizetype FirstRows = 256;
 
@@ -66,6 +69,7 @@ private:
     qint64 FStamp = -1;
     qint64 FDataVersion = -1;
     QList<qint64> FOrderedIds;
+    qsizetype FFullReads = 0;
     // The last finished search while the file stays as it was: a filter that extends it (the
     // user typed on) can only match among its matches.
     TClipFilter FLastFilter{QString()};

@@ -238,6 +238,11 @@ void TestClipListSearch::ownWritesKeepTheOrder() {
         }
         QVERIFY2(source.OrderedIds() == AllIds(data), qPrintable(QString::number(step)));
     }
+    // a new clip of this program places its row; the other ids are not read again
+    const qsizetype fullReads = source.FullReads();
+    data.AddText(QStringLiteral("one more"), QString(), false);
+    QCOMPARE(source.OrderedIds(), AllIds(data));
+    QCOMPARE(source.FullReads(), fullReads);
 }
 
 // Another process that commits between two slices makes the search stale: its matches belong
