@@ -1,4 +1,5 @@
 #include "ScriptedOwner.h"
+#include "platform/x11/X11SelectionNotify.h"
 
 #include <poll.h>
 
@@ -175,15 +176,5 @@ void TScriptedOwner::SendPart(TTransfer& ATransfer) {
 }
 
 void TScriptedOwner::Notify(const xcb_selection_request_event_t& ARequest, xcb_atom_t AProperty) {
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = ARequest.time;
-    notify.requestor = ARequest.requestor;
-    notify.selection = ARequest.selection;
-    notify.target = ARequest.target;
-    notify.property = AProperty;
-    char padded[32] = {};
-    std::memcpy(padded, &notify, sizeof notify);
-    xcb_send_event(FConnection, 0, ARequest.requestor, XCB_EVENT_MASK_NO_EVENT, padded);
-    xcb_flush(FConnection);
+    SendSelectionNotify(FConnection, ARequest, AProperty);
 }

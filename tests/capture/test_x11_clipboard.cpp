@@ -1,4 +1,5 @@
 #include "ClipboardOwners.h"
+#include "platform/x11/X11SelectionNotify.h"
 
 #include "capture/uClipWatcher.h"
 #include "capture/uClipboardUtils.h"
@@ -175,17 +176,7 @@ private:
         } else {
             property = XCB_NONE;
         }
-        xcb_selection_notify_event_t notify{};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.time = ARequest.time;
-        notify.requestor = ARequest.requestor;
-        notify.selection = ARequest.selection;
-        notify.target = ARequest.target;
-        notify.property = property;
-        char padded[32] = {};
-        std::memcpy(padded, &notify, sizeof notify);
-        xcb_send_event(FConnection, 0, ARequest.requestor, XCB_EVENT_MASK_NO_EVENT, padded);
-        xcb_flush(FConnection);
+        SendSelectionNotify(FConnection, ARequest, property);
         if (handOver && FWhen == AfterAnswering)
             HandOver();
     }

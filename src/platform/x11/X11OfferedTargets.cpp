@@ -1,4 +1,5 @@
 #include "platform/x11/X11OfferedTargets.h"
+#include "platform/x11/X11SelectionNotify.h"
 
 #include "platform/x11/X11ClipboardMimeData.h"
 #include "platform/x11/X11ClipboardTargets.h"
@@ -88,17 +89,7 @@ void TX11OfferedTargets::Answer(const xcb_selection_request_event_t& ARequest, b
                             XCB_ATOM_ATOM, 32, uint32_t(FTargets.size()), FTargets.constData());
     else
         property = XCB_NONE; // refused
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = ARequest.time;
-    notify.requestor = ARequest.requestor;
-    notify.selection = ARequest.selection;
-    notify.target = ARequest.target;
-    notify.property = property;
-    char padded[32] = {};
-    std::memcpy(padded, &notify, sizeof notify);
-    xcb_send_event(FConnection, 0, ARequest.requestor, XCB_EVENT_MASK_NO_EVENT, padded);
-    xcb_flush(FConnection);
+    SendSelectionNotify(FConnection, ARequest, property);
 }
 
 bool FileListTargets(const QMimeData& AContent, QByteArrayList& AOffered,
