@@ -143,6 +143,18 @@ void SwitchTo(TfrmMain& AWindow, const QString& ACategory) {
     Repaint(AWindow);
 }
 
+// The main window on the fake platform, shown at a usual size over the current data folder.
+struct TShownWindow {
+    TFakePlatform Platform;
+    TdmData Data;
+    TfrmMain Window{Data, Platform.Services()};
+    TShownWindow() {
+        Window.resize(900, 700);
+        Window.show();
+        QApplication::processEvents();
+    }
+};
+
 void Measure(int ACount, double AEmptyProgramMb) {
     QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/bench-XXXXXX"));
     qputenv("XDG_DATA_HOME", dir.path().toUtf8());
@@ -170,12 +182,9 @@ void Measure(int ACount, double AEmptyProgramMb) {
                     ACount, t.ElapsedMs(), t.CpuMs());
     }
 
-    TFakePlatform platform;
-    TdmData data;
-    TfrmMain window(data, platform.Services());
-    window.resize(900, 700);
-    window.show();
-    QApplication::processEvents();
+    TShownWindow shown;
+    TFakePlatform& platform = shown.Platform;
+    TfrmMain& window = shown.Window;
 
     TTimes switching;
     for (int round = 0; round < 5; ++round) {
@@ -276,12 +285,7 @@ void Measure(int ACount, double AEmptyProgramMb) {
 double EmptyProgramMb() {
     QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/bench-XXXXXX"));
     qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-    TFakePlatform platform;
-    TdmData data;
-    TfrmMain window(data, platform.Services());
-    window.resize(900, 700);
-    window.show();
-    QApplication::processEvents();
+    TShownWindow shown;
     return ResidentMb();
 }
 

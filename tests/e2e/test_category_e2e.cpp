@@ -2,63 +2,21 @@
 // session of the test's own) and by keys: a new category is created, a clip copied with xclip
 // goes into it, and switching back shows the default category's clips again; the new
 // category's file lies in the data folder with that clip.
+#include "AccessibilityBus.h"
 #include "ProgramDriver.h"
 
 class TestCategoryE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void newCategoryTakesTheNextClip();
 
 private:
-    QProcessEnvironment BusEnvironment() const;
-    QStringList AccessibleNames();
-    bool Press(const QString& ARole, const QString& AName);
-
-    QString FBusAddress;
-    qint64 FBusPid = 0;
+    TAccessibilityBus FBus;
 };
 
 void TestCategoryE2E::initTestCase() {
-    QProcess bus;
-    bus.start(QStringLiteral("dbus-daemon"),
-              {QStringLiteral("--session"), QStringLiteral("--fork"),
-               QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
-    QVERIFY(bus.waitForFinished(10000));
-    const QStringList lines =
-        QString::fromUtf8(bus.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    QVERIFY2(lines.size() >= 2, "dbus-daemon did not start");
-    FBusAddress = lines.at(0).trimmed();
-    FBusPid = lines.at(1).trimmed().toLongLong();
-}
-
-void TestCategoryE2E::cleanupTestCase() {
-    if (FBusPid > 0)
-        RunTool(QStringLiteral("kill"), {QString::number(FBusPid)});
-}
-
-QProcessEnvironment TestCategoryE2E::BusEnvironment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), FBusAddress);
-    return env;
-}
-
-QStringList TestCategoryE2E::AccessibleNames() {
-    QProcess reader;
-    reader.setProcessEnvironment(BusEnvironment());
-    reader.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(ATSPI_NAMES_SCRIPT), QStringLiteral("Stashwell")});
-    reader.waitForFinished(20000);
-    return QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-bool TestCategoryE2E::Press(const QString& ARole, const QString& AName) {
-    QProcess presser;
-    presser.setProcessEnvironment(BusEnvironment());
-    presser.start(QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral(ATSPI_PRESS_SCRIPT), QStringLiteral("Stashwell"), ARole, AName});
-    return presser.waitForFinished(20000) && presser.exitCode() == 0;
+    QVERIFY2(FBus.Start(), "dbus-daemon did not start");
 }
 
 static QStringList ClipTexts(const QString& APath) {
@@ -77,9 +35,9 @@ static QStringList ClipTexts(const QString& APath) {
 }
 
 void TestCategoryE2E::newCategoryTakesTheNextClip() {
-    AccessibleNames(); // brings the accessibility bus up before the program looks for it
+    FBus.Names(); // brings the accessibility bus up before the program looks for it
     TProgramDriver driver;
-    driver.SetEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), FBusAddress);
+    driver.SetEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), FBus.Address());
     driver.SetEnvironment(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     driver.Start();
     const QString window = driver.WaitForMainWindow();
@@ -90,7 +48,7 @@ void TestCategoryE2E::newCategoryTakesTheNextClip() {
 
     // Add Category, then the name typed into the prompt.
     QVERIFY(WaitUntil(
-        [&] { return Press(QStringLiteral("push button"), QStringLiteral("Add Category")); }));
+        [&] { return FBus.Press(QStringLiteral("push button"), QStringLiteral("Add Category")); }));
     QString prompt;
     QVERIFY(WaitUntil([&] {
         prompt = RunTool(QStringLiteral("xdotool"),
@@ -112,7 +70,7 @@ void TestCategoryE2E::newCategoryTakesTheNextClip() {
 
     QStringList names;
     QVERIFY(WaitUntil([&] {
-        names = AccessibleNames();
+        names = FBus.Names();
         return names.join(u'\n').contains(QStringLiteral("captured into work"));
     }));
     QVERIFY(!names.join(u'\n').contains(QStringLiteral("kept in the default category")));
@@ -121,13 +79,13 @@ void TestCategoryE2E::newCategoryTakesTheNextClip() {
     // a typed letter picks the item and Return takes it.
     RunTool(QStringLiteral("xdotool"),
             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    QVERIFY(Press(QStringLiteral("combo box"), QStringLiteral("Work")));
+    QVERIFY(FBus.Press(QStringLiteral("combo box"), QStringLiteral("Work")));
     QTest::qWait(500);
     RunTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("D")});
     QTest::qWait(200);
     RunTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     QVERIFY(WaitUntil([&] {
-        names = AccessibleNames();
+        names = FBus.Names();
         return names.join(u'\n').contains(QStringLiteral("kept in the default category"));
     }));
     QVERIFY(!names.join(u'\n').contains(QStringLiteral("captured into work")));

@@ -2,6 +2,7 @@
 // German names to screen readers (read through AT-SPI on a D-Bus session of the test's own),
 // and with a version server that never answers the window appears at once and the check gives
 // up within its limit, silently.
+#include "AccessibilityBus.h"
 #include "ProgramDriver.h"
 
 #include "update/UpdateServer.h"
@@ -10,44 +11,14 @@ class TestLanguageE2E : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void germanLocaleAndSilentVersionServer();
 
 private:
-    QStringList AccessibleNames();
-
-    QString FBusAddress;
-    qint64 FBusPid = 0;
+    TAccessibilityBus FBus;
 };
 
 void TestLanguageE2E::initTestCase() {
-    QProcess bus;
-    bus.start(QStringLiteral("dbus-daemon"),
-              {QStringLiteral("--session"), QStringLiteral("--fork"),
-               QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
-    QVERIFY(bus.waitForFinished(10000));
-    const QStringList lines =
-        QString::fromUtf8(bus.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    QVERIFY2(lines.size() >= 2, "dbus-daemon did not start");
-    FBusAddress = lines.at(0).trimmed();
-    FBusPid = lines.at(1).trimmed().toLongLong();
-}
-
-void TestLanguageE2E::cleanupTestCase() {
-    if (FBusPid > 0)
-        RunTool(QStringLiteral("kill"), {QString::number(FBusPid)});
-}
-
-// Role and name of every accessible object of the program, one "role<TAB>name" per line.
-QStringList TestLanguageE2E::AccessibleNames() {
-    QProcess reader;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), FBusAddress);
-    reader.setProcessEnvironment(env);
-    reader.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(ATSPI_NAMES_SCRIPT), QStringLiteral("Stashwell")});
-    reader.waitForFinished(20000);
-    return QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(FBus.Start(), "dbus-daemon did not start");
 }
 
 void TestLanguageE2E::germanLocaleAndSilentVersionServer() {
@@ -62,9 +33,9 @@ void TestLanguageE2E::germanLocaleAndSilentVersionServer() {
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
 
-    AccessibleNames(); // brings the accessibility bus up before the program looks for it
+    FBus.Names(); // brings the accessibility bus up before the program looks for it
     TProgramDriver driver;
-    driver.SetEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), FBusAddress);
+    driver.SetEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), FBus.Address());
     driver.SetEnvironment(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     driver.SetEnvironment(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
@@ -94,7 +65,7 @@ void TestLanguageE2E::germanLocaleAndSilentVersionServer() {
     QStringList names;
     QVERIFY(WaitUntil(
         [&] {
-            names = AccessibleNames();
+            names = FBus.Names();
             return names.join(u'\n').contains(QStringLiteral("Kategorie hinzufügen"));
         },
         15000));
