@@ -21,3 +21,13 @@ QString FindDataFile(const QString& AName) {
             return Path;
     return QString();
 }
+
+QString HelperProgramPath(const QString& AName) {
+    const QDir program(QCoreApplication::applicationDirPath());
+    for (const QString& path :
+         {program.filePath(AName), QDir::cleanPath(program.filePath(
+                                       QStringLiteral(STASHWELL_HELPER_RELDIR) + u'/' + AName))})
+        if (QFileInfo(path).isExecutable())
+            return path;
+    return QStringLiteral(STASHWELL_HELPER_BUILD_DIR) + u'/' + AName;
+}

@@ -15,3 +15,8 @@ QString ApplicationId();
 QStringList DataFileLocations(const QString& AProgramFolder, const QString& AName);
 // The first of those places that holds the file for the running program; empty when none.
 QString FindDataFile(const QString& AName);
+
+// The helper program AName (stashwell-preview, stashwell-fetch): the one beside the program,
+// else the installed one (libexec/stashwell of the prefix), else the one of the build, which
+// tests and benchmarks built elsewhere start.
+QString HelperProgramPath(const QString& AName);

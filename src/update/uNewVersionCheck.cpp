@@ -1,10 +1,9 @@
 #include "update/uNewVersionCheck.h"
 
 #include "i18n/translation.h"
-#include "update/SecureRequest.h"
+#include "update/PageFetchProcess.h"
 #include "update/UpdateServer.h"
 
-#include <QNetworkAccessManager>
 #include <QRegularExpression>
 
 namespace {
@@ -82,12 +81,9 @@ bool EvaluateVersionPages(const QByteArray& AVersionPage, const QByteArray& ACha
 
 bool CheckForNewVersion() {
     const TUpdateServer server = UpdateServer();
-    const QDeadlineTimer deadline(CheckTimeLimitMs);
-    QNetworkAccessManager manager;
-    QByteArray versionPage, changeLog;
-    QString error;
-    if (!FetchPage(manager, server.VersionPage(), deadline, versionPage, error) ||
-        !FetchPage(manager, server.ChangeLogPage(), deadline, changeLog, error))
+    QList<QByteArray> pages;
+    if (!FetchPagesOutOfProcess({server.VersionPage(), server.ChangeLogPage()},
+                                QDeadlineTimer(CheckTimeLimitMs), pages))
         return false;
-    return EvaluateVersionPages(versionPage, changeLog, NewVersionState());
+    return EvaluateVersionPages(pages[0], pages[1], NewVersionState());
 }

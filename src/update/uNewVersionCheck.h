@@ -17,7 +17,7 @@ struct TNewVersionState {
 TNewVersionState& NewVersionState();
 
 // Fetches the version page and the change log from the update server (HTTPS only, within
-// CheckTimeLimitMs in all) and decides. True when the dialog is to be shown, with the message
+// CheckTimeLimitMs in all, through the helper program stashwell-fetch) and decides. True when the dialog is to be shown, with the message
 // and ForceUpdate set. Every failure is silent and gives false.
 bool CheckForNewVersion();
 

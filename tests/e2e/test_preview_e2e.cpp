@@ -195,11 +195,17 @@ void TestPreviewE2E::htmlClipLoadedFromPreviewFileAndDrawn() {
     QCOMPARE(block300.Count, 300 * 80); // one solid block, nothing else in that colour
 
     // The browser engine and any OpenGL driver stay out of the program itself: they run in
-    // the preview's helper process.
-    const QStringList engine = {QStringLiteral("WebEngine"), QStringLiteral("libLLVM"),
-                                QStringLiteral("_dri"), QStringLiteral("libGLX_mesa"),
-                                QStringLiteral("glx-integration")};
-    QCOMPARE(LoadedLibraries(program->processId(), engine), QStringList());
+    // the preview's helper process. So do the TLS libraries of the version check that ran at
+    // start (against a closed port): its requests run in a helper of their own.
+    const QStringList heavy = {QStringLiteral("WebEngine"),
+                               QStringLiteral("libLLVM"),
+                               QStringLiteral("_dri"),
+                               QStringLiteral("libGLX_mesa"),
+                               QStringLiteral("glx-integration"),
+                               QStringLiteral("/libssl.so"),
+                               QStringLiteral("/libcrypto.so"),
+                               QStringLiteral("/tls/")};
+    QCOMPARE(LoadedLibraries(program->processId(), heavy), QStringList());
 
     // Showing the same clip for the whole run left the one file in place.
     QCOMPARE(PreviewFiles(temp.path()).size(), 1);

@@ -11,6 +11,7 @@ expected_files() {
     local app_id=$1 size
     {
         echo "bin/stashwell"
+        echo "libexec/stashwell/stashwell-fetch"
         echo "libexec/stashwell/stashwell-preview"
         echo "share/applications/$app_id.desktop"
         echo "share/metainfo/$app_id.metainfo.xml"

@@ -1,7 +1,8 @@
 #pragma once
 
 // A local stand-in for the update server (update_server.py) with a certificate made for the
-// test by openssl, which the test trusts through Qt's default TLS configuration.
+// test by openssl, which the test trusts through Qt's default TLS configuration (the download,
+// in this process) and SSL_CERT_FILE (the check's requests, in the helper program).
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,8 +31,12 @@ public:
     }
     bool Ok() const { return FOk; }
 
-    // Makes Qt's connections trust this certificate (ATrust) or only the system's authorities.
+    // Makes connections trust this certificate (ATrust) or only the system's authorities.
     void Trust(bool ATrust) const {
+        if (ATrust)
+            qputenv("SSL_CERT_FILE", CertFile.toLocal8Bit());
+        else
+            qunsetenv("SSL_CERT_FILE");
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
         if (ATrust)

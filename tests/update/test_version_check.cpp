@@ -7,6 +7,7 @@
 #include "store/IniFile.h"
 #include "ui/Messages.h"
 #include "update/NewVersionDialog.h"
+#include "update/PageFetchProcess.h"
 #include "update/StartupCheck.h"
 #include "update/UpdateServer.h"
 #include "update/uNewVersionCheck.h"
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void check_data();
     void check();
     void silentServerGivesUpWithinTheLimit();
+    void pagesThroughTheHelper_data();
+    void pagesThroughTheHelper();
     void dialogButtons_data();
     void dialogButtons();
     void downloadCompletes();
@@ -169,6 +172,43 @@ void TestVersionCheck::silentServerGivesUpWithinTheLimit() {
     QVERIFY2(timer.elapsed() < CheckTimeLimitMs + 1000,
              qPrintable(QString::number(timer.elapsed())));
     QVERIFY(FServer->Requests().contains(VersionPath));
+}
+
+// The helper hands the pages over byte for byte, whatever they hold, or fails as a whole.
+void TestVersionCheck::pagesThroughTheHelper_data() {
+    QTest::addColumn<QList<QByteArray>>("bodies"); // one page each; empty: the path is missing
+    QTest::addColumn<bool>("fetched");
+    const QByteArray binary("12\n\0\xff\r\n7\n", 11);
+    QTest::newRow("lines that look like sizes, NUL and stray bytes")
+        << QList<QByteArray>{binary, "24/20\n", "\n\n"} << true;
+    QTest::newRow("an empty page between two") << QList<QByteArray>{"a", "", "b"} << true;
+    QTest::newRow("one page of 3 MB") << QList<QByteArray>{QByteArray(3 << 20, 'x')} << true;
+    QTest::newRow("the second page missing") << QList<QByteArray>{"a", QByteArray(), "c"} << false;
+}
+
+void TestVersionCheck::pagesThroughTheHelper() {
+    QFETCH(QList<QByteArray>, bodies);
+    QFETCH(bool, fetched);
+    QJsonObject routes;
+    QList<QUrl> urls;
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        const QString path = QStringLiteral("/page%1").arg(i);
+        urls.append(QUrl(FServer->Base() + path));
+        if (bodies[i].isNull())
+            continue; // answered with 404
+        const QString file = FServer->Path(QStringLiteral("body%1").arg(i));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bodies[i]) == bodies[i].size());
+        out.close();
+        routes.insert(path, QJsonObject{{QStringLiteral("body_file"), file}});
+    }
+    FServer->SetRoutes(routes);
+    QList<QByteArray> pages{"left from before"};
+    QCOMPARE(FetchPagesOutOfProcess(urls, QDeadlineTimer(10000), pages), fetched);
+    if (fetched)
+        QCOMPARE(pages, bodies);
+    else
+        QCOMPARE(pages, QList<QByteArray>{"left from before"});
 }
 
 // A dialog for a check that found a newer version (AForce: one below our minimum).

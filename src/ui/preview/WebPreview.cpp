@@ -1,7 +1,8 @@
 #include "ui/preview/WebPreview.h"
 
+#include "app/InstallPaths.h"
+
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QPointer>
 #include <QResizeEvent>
 
@@ -39,17 +40,8 @@ TWebPreview::~TWebPreview() {
 }
 
 QString TWebPreview::HelperProgram() {
-    if (!HelperOverride().isEmpty())
-        return HelperOverride();
-    const QString beside =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/stashwell-preview");
-    if (QFileInfo(beside).isExecutable())
-        return beside;
-    const QString installed = QCoreApplication::applicationDirPath() + u'/' +
-                              QStringLiteral(STASHWELL_PREVIEW_INSTALLED_RELPATH);
-    if (QFileInfo(installed).isExecutable())
-        return installed;
-    return QStringLiteral(STASHWELL_PREVIEW_BUILD_PATH);
+    return HelperOverride().isEmpty() ? HelperProgramPath(QStringLiteral("stashwell-preview"))
+                                      : HelperOverride();
 }
 
 void TWebPreview::SetHelperProgram(const QString& AProgram) {
