@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/IdleMemoryRelease.h"
 #include "app/InstallPaths.h"
 #include "app/InstanceCommands.h"
 #include "i18n/translation.h"
@@ -90,7 +91,14 @@ int RunProgram(int& argc, char** argv, const TCommandLine& ACommandLine) {
     QApplication::setWindowIcon(frmMain.windowIcon());
     TTrayIcon tray(frmMain);
     TInstanceCommands commands(frmMain, &tray);
-    instance.SetCommandHandler([&](const QString& ACommand) { return commands.Run(ACommand); });
+    // What start-up, a clip, a command or the user's work left free goes back to the system.
+    TIdleMemoryRelease idleMemory([&] { dmData.Connection().ReleaseCacheMemory(); });
+    idleMemory.WatchUserInput();
+    QObject::connect(&frmMain, &TfrmMain::ClipHandled, &idleMemory, &TIdleMemoryRelease::WorkDone);
+    instance.SetCommandHandler([&](const QString& ACommand) {
+        idleMemory.WorkDone();
+        return commands.Run(ACommand);
+    });
     if (ACommandLine.Minimized) {
         // Not shown, so the saved settings are put in force here rather than by the showing.
         if (frmMain.SettingsForm())
@@ -100,6 +108,7 @@ int RunProgram(int& argc, char** argv, const TCommandLine& ACommandLine) {
         frmMain.show();
     }
     ScheduleStartupVersionCheck(&frmMain);
+    idleMemory.WorkDone();
     return app.exec();
 }
 

@@ -94,6 +94,11 @@ void TSqliteConnection::UpdateHook(void* AContext, int, const char*, const char*
         static_cast<TSqliteConnection*>(AContext)->FTouchedRows.insert(ARowId);
 }
 
+void TSqliteConnection::ReleaseCacheMemory() {
+    if (FDb)
+        sqlite3_db_release_memory(FDb);
+}
+
 QSet<qint64> TSqliteConnection::TakeTouchedRows() {
     return std::exchange(FTouchedRows, {});
 }

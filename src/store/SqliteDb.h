@@ -115,6 +115,8 @@ public:
     // The row ids this connection inserted or updated since the last call. Rows that are only
     // deleted may be missing.
     QSet<qint64> TakeTouchedRows();
+    // Hands the page cache back to the heap; it fills again as reads need it.
+    void ReleaseCacheMemory();
 
     sqlite3* Handle() const { return FDb; }
     [[noreturn]] void Raise() const;

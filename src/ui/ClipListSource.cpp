@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <malloc.h>
-
 namespace {
 
 // Holds one read transaction for its scope (unless the connection is in one already): another
@@ -145,8 +143,6 @@ const QList<qint64>& TClipListSource::OrderedIds() {
         FOrderedIds = {};
         FLastMatches = {};
         ReadAllIds();
-        // What the last category's lists held goes back to the system, not only to the heap.
-        malloc_trim(0);
     } else if (dataVersion != readVersion || !PlaceTouched(touched)) {
         ReadAllIds();
     }

@@ -225,6 +225,7 @@ void TfrmMain::WatcherNewClip(const TCapturedClip& Clip) {
         FClipSizeLimit.NoteSkippedPart(recorded.Path, recorded.Id);
     if (recorded.InCurrentCategory)
         ReloadItems();
+    Q_EMIT ClipHandled();
 }
 
 TClipboardOwner TfrmMain::ClipboardOwner() const {

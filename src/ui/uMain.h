@@ -92,6 +92,8 @@ public:
 Q_SIGNALS:
     // Recording was turned on or off (also when the settings are applied).
     void RecordingChanged(bool AOn);
+    // A clipboard change was handled (recorded, or turned away by the settings).
+    void ClipHandled();
 
 protected:
     void resizeEvent(QResizeEvent* AEvent) override;
