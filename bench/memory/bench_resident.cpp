@@ -288,8 +288,21 @@ void MeasureProgram(const QString& AProgram, int ACount, int AAfterSeconds) {
             std::printf("             the HTML preview did not appear\n");
         Pause(3);
         std::printf("             after the preview:    %s\n", qPrintable(Figures(pid)));
+        QElapsedTimer sinceUp;
+        sinceUp.start();
         Xdotool({QStringLiteral("key"), QStringLiteral("Up")}); // back to the text clip
-        Pause(AAfterSeconds);
+        if (!WaitFor([&] { return !MarkerOnScreen(MappedMainWindow()); }, 10000, 50))
+            std::printf("             the key did not move the list off the HTML clip\n");
+        // The helper processes end a while after the last preview left the screen.
+        qint64 helpersEndedMs = -1;
+        while (sinceUp.elapsed() < AAfterSeconds * 1000LL) {
+            if (helpersEndedMs < 0 && ProcessTree(pid).size() == 1)
+                helpersEndedMs = sinceUp.elapsed();
+            QThread::msleep(250);
+        }
+        if (helpersEndedMs >= 0)
+            std::printf("             helper processes ended %.1f s after the key\n",
+                        helpersEndedMs / 1000.0);
         std::printf("             %d s after it:        %s\n", AAfterSeconds,
                     qPrintable(Figures(pid)));
     }

@@ -1,6 +1,5 @@
 #include "PreviewHelper.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -43,9 +42,11 @@ void TPreviewHelper::ReadInput() {
     char buffer[4096];
     const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
     if (count <= 0) {
-        FInput->setEnabled(false);
-        QCoreApplication::quit();
-        return;
+        // The helper keeps nothing (the profile lives in memory), and the engine's orderly
+        // shutdown takes seconds or, with the page's renderer in this process, may not end at
+        // all: the process ends at once, and the engine's own processes end with it.
+        std::fflush(stdout);
+        _exit(0);
     }
     FPending.append(buffer, count);
     qsizetype end;

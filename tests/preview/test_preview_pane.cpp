@@ -585,7 +585,8 @@ void TestPreviewPane::helperEndsWhenUnusedAndReturns() {
     text.text = QStringLiteral("plain");
     FPane->ShowRow(text, 600);
     QTRY_VERIFY_WITH_TIMEOUT(!view->IsHelperRunning(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(helper)), 10000);
+    // It ends by itself once told to, well before the program would kill it (5 s).
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(helper)), 2500);
 
     // The next formatted clip starts it again.
     loaded.clear();
