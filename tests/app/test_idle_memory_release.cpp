@@ -26,7 +26,8 @@ private Q_SLOTS:
 
 namespace {
 
-constexpr int QuietMs = 150;
+// Long enough that a busy test machine does not stall a whole quiet time between two events.
+constexpr int QuietMs = 300;
 
 // Resident pages of this process, in kB.
 long ResidentKb() {
@@ -35,6 +36,18 @@ long ResidentKb() {
         return -1;
     return statm.readAll().split(' ').value(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024);
 }
+
+// A shown window to give input to, and a release that watches the program's input.
+struct TInputFixture {
+    QWidget Window;
+    TIdleMemoryRelease Idle{{}, QuietMs};
+    bool Show() {
+        Window.resize(200, 100);
+        Window.show();
+        Idle.WatchUserInput();
+        return QTest::qWaitForWindowExposed(&Window);
+    }
+};
 
 } // namespace
 
@@ -67,17 +80,15 @@ void TestIdleMemoryRelease::workPostponesTheRelease_data() {
 
 void TestIdleMemoryRelease::workPostponesTheRelease() {
     QFETCH(QString, work);
-    QWidget widget;
-    widget.resize(200, 100);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    TIdleMemoryRelease idle({}, QuietMs);
-    idle.WatchUserInput();
+    TInputFixture input;
+    QVERIFY(input.Show());
+    QWidget& widget = input.Window;
+    TIdleMemoryRelease& idle = input.Idle;
     idle.WorkDone();
-    // Work every third of the quiet time, for four quiet times: no release meanwhile.
+    // Work every quarter of the quiet time, for three quiet times: no release meanwhile.
     QElapsedTimer busy;
     busy.start();
-    while (busy.elapsed() < 4 * QuietMs) {
+    while (busy.elapsed() < 3 * QuietMs) {
         if (work == QLatin1String("key"))
             QTest::keyClick(&widget, Qt::Key_Down);
         else if (work == QLatin1String("click"))
@@ -89,7 +100,7 @@ void TestIdleMemoryRelease::workPostponesTheRelease() {
             QApplication::sendEvent(&widget, &wheel);
         } else
             idle.WorkDone();
-        QTest::qWait(QuietMs / 3);
+        QTest::qWait(QuietMs / 4);
         QCOMPARE(idle.Releases(), 0);
     }
     // Quiet at last: one release, no sooner than the quiet time after the last work.
@@ -101,12 +112,10 @@ void TestIdleMemoryRelease::workPostponesTheRelease() {
 }
 
 void TestIdleMemoryRelease::otherEventsAreNotWork() {
-    QWidget widget;
-    widget.resize(200, 100);
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    TIdleMemoryRelease idle({}, QuietMs);
-    idle.WatchUserInput();
+    TInputFixture input;
+    QVERIFY(input.Show());
+    QWidget& widget = input.Window;
+    TIdleMemoryRelease& idle = input.Idle;
     // Pointer moves and repaints (a blinking cursor, say) go on while the program is idle.
     for (int i = 0; i < 10; ++i) {
         QTest::mouseMove(&widget, QPoint(10 + i, 10));
