@@ -3,6 +3,7 @@
 // 100000; 1000000 builds a category of a million clips, without pictures to spare the disk).
 // Runs on Qt's offscreen platform (or the display given) over category files in a temporary
 // folder on the build disk.
+#include "app/IdleMemoryRelease.h"
 #include "platform/ClipboardBlocks.h"
 #include "platform/fake/FakePlatform.h"
 #include "store/DataFolder.h"
@@ -155,6 +156,16 @@ struct TShownWindow {
     }
 };
 
+// The resident size once the program has handed back what it does when it goes quiet after some
+// work: the program runs this release 3 s after the last work; here it runs at once.
+double QuietResidentMb(TShownWindow& AShown) {
+    TIdleMemoryRelease release([&] { AShown.Data.Connection().ReleaseCacheMemory(); }, 0);
+    release.WorkDone();
+    while (release.Releases() == 0)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return ResidentMb();
+}
+
 void Measure(int ACount, double AEmptyProgramMb) {
     QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/bench-XXXXXX"));
     qputenv("XDG_DATA_HOME", dir.path().toUtf8());
@@ -199,7 +210,7 @@ void Measure(int ACount, double AEmptyProgramMb) {
                 qPrintable(switching.Text()), window.ListModel()->rowCount());
     std::printf("%7d clips: resident memory idle with the list shown: %.1f MB (empty program "
                 "%.1f MB)\n",
-                ACount, ResidentMb(), AEmptyProgramMb);
+                ACount, QuietResidentMb(shown), AEmptyProgramMb);
 
     // Keystrokes: the search box's text changes, the list is rebuilt and drawn.
     const QStringList typed = {QStringLiteral("m"),
@@ -279,14 +290,14 @@ void Measure(int ACount, double AEmptyProgramMb) {
     SwitchTo(window, QStringLiteral("Default Category"));
     QApplication::processEvents();
     std::printf("%7d clips: resident memory after switching to a category of 100 clips: %.1f MB\n",
-                ACount, ResidentMb());
+                ACount, QuietResidentMb(shown));
 }
 
 double EmptyProgramMb() {
     QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/bench-XXXXXX"));
     qputenv("XDG_DATA_HOME", dir.path().toUtf8());
     TShownWindow shown;
-    return ResidentMb();
+    return QuietResidentMb(shown);
 }
 
 } // namespace
