@@ -1,6 +1,6 @@
 #include "i18n/TranslationFile.h"
 
-QStringList SplitTranslationLines(const QByteArray& AContents) {
+QStringList SplitTextLines(const QByteArray& AContents) {
     QString text = QString::fromUtf8(AContents);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -45,7 +45,7 @@ QStringList PlaceholdersOf(const QString& AText) {
 }
 
 std::optional<TTranslationTable> ParseTranslationFile(const QByteArray& AContents) {
-    const QStringList lines = SplitTranslationLines(AContents);
+    const QStringList lines = SplitTextLines(AContents);
     if (lines.isEmpty())
         return std::nullopt;
     bool isNumber = false;

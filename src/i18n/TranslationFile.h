@@ -19,8 +19,9 @@ using TTranslationTable = QList<QStringList>;
 // is emptied, so that row shows the English text.
 std::optional<TTranslationTable> ParseTranslationFile(const QByteArray& AContents);
 
-// The file's lines, the line ends being CR LF, LF or CR; a byte-order mark is skipped.
-QStringList SplitTranslationLines(const QByteArray& AContents);
+// The lines of a UTF-8 text (transl.dt, the update server's pages), the line ends being CR LF,
+// LF or CR; a byte-order mark is skipped, and an end after the last line adds no empty line.
+QStringList SplitTextLines(const QByteArray& AContents);
 
 // The placeholders of a format text in their order ("%s", "%d", "%1", ...); "%%" is a
 // percent sign, not a placeholder.

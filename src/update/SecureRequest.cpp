@@ -12,12 +12,12 @@ namespace {
 
 const char* const RefusedProperty = "stashwellRefusedRedirect";
 
+} // namespace
+
 bool IsHttps(const QUrl& AUrl) {
     return AUrl.isValid() &&
            AUrl.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0;
 }
-
-} // namespace
 
 QNetworkRequest MakeUpdateRequest(const QUrl& AUrl, bool AFollowRedirects) {
     QNetworkRequest request(AUrl);

@@ -11,6 +11,9 @@ class QNetworkReply;
 // check fails the request), and the program's User-Agent. AFollowRedirects follows up to
 // MaxRedirects redirections to HTTPS addresses; a redirection to anything else fails the
 // request. Without it a redirection is an answer that is not a success.
+// Whether AUrl is a valid HTTPS address, the only kind the update requests go to.
+bool IsHttps(const QUrl& AUrl);
+
 QNetworkRequest MakeUpdateRequest(const QUrl& AUrl, bool AFollowRedirects);
 
 // Starts a GET with the checks above; an address that is not HTTPS gives no reply (nullptr).

@@ -50,7 +50,7 @@ bool TUpdateDownload::Run(const QUrl& AUrl) {
     FError.clear();
     FFilePath.clear();
 
-    if (AUrl.scheme() != QStringLiteral("https")) {
+    if (!IsHttps(AUrl)) { // refused before anything is made in the temporary folder
         FError = NotSecureText();
         return false;
     }

@@ -8,18 +8,6 @@
 
 namespace {
 
-QStringList Lines(const QByteArray& AContents) {
-    QString text = QString::fromUtf8(AContents);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the end of the last line
-    return lines;
-}
-
 bool WholeNumber(const QString& AText, int& AValue) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     if (!digits.match(AText).hasMatch())
@@ -44,7 +32,7 @@ QString VersionDisplayText(const QString& ANumber) {
 
 bool EvaluateVersionPages(const QByteArray& AVersionPage, const QByteArray& AChangeLog,
                           TNewVersionState& AState) {
-    const QStringList versionLines = Lines(AVersionPage);
+    const QStringList versionLines = SplitTextLines(AVersionPage);
     if (versionLines.isEmpty())
         return false;
     const QString first = versionLines.first().trimmed();
@@ -57,7 +45,7 @@ bool EvaluateVersionPages(const QByteArray& AVersionPage, const QByteArray& ACha
         return false;
 
     QString tail = QStringLiteral("\n\n") + Translate("What's new:") + u'\n';
-    for (const QString& line : Lines(AChangeLog))
+    for (const QString& line : SplitTextLines(AChangeLog))
         if (!line.isEmpty()) // lines of spaces stay
             tail += line + u'\n';
     const QString shown = VersionDisplayText(latestText);

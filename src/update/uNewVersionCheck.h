@@ -17,8 +17,9 @@ struct TNewVersionState {
 TNewVersionState& NewVersionState();
 
 // Fetches the version page and the change log from the update server (HTTPS only, within
-// CheckTimeLimitMs in all, through the helper program stashwell-fetch) and decides. True when the dialog is to be shown, with the message
-// and ForceUpdate set. Every failure is silent and gives false.
+// CheckTimeLimitMs in all, through the helper program stashwell-fetch) and decides. True when the
+// dialog is to be shown, with the message and ForceUpdate set. Every failure is silent and gives
+// false.
 bool CheckForNewVersion();
 
 // The decision on the two pages' contents: true with the message and ForceUpdate set when the

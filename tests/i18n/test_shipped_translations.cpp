@@ -97,7 +97,7 @@ static QStringList ProgramTexts() {
 void TestShippedTranslations::initTestCase() {
     QFile file(QStringLiteral(STASHWELL_TRANSLATION_FILE));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-    FLines = SplitTranslationLines(file.readAll());
+    FLines = SplitTextLines(file.readAll());
     QVERIFY(!FLines.isEmpty());
     FLanguages = FLines.first().toInt();
     QVERIFY(FLanguages > 1);
