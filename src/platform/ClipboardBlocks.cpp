@@ -3,9 +3,12 @@
 #include <QtEndian>
 
 #include <cctype>
-#include <cstring>
 
 namespace {
+
+// The comments that enclose the fragment in an "HTML Format" document.
+constexpr QByteArrayView StartFragmentComment("<!--StartFragment-->");
+constexpr QByteArrayView EndFragmentComment("<!--EndFragment-->");
 
 constexpr int DropFilesHeaderSize = 20;
 
@@ -157,18 +160,16 @@ QStringList PathsOfDropFilesBlock(const QByteArray& ABlock) {
 }
 
 QByteArray MakeHtmlFormatBlock(const QByteArray& AUtf8Document) {
-    static const QByteArray startMarker = "<!--StartFragment-->";
-    static const QByteArray endMarker = "<!--EndFragment-->";
     // A NUL that ends the value is no part of the document: the offsets count what is stored.
     QByteArray document = AUtf8Document;
     while (document.endsWith('\0'))
         document.chop(1);
     qsizetype fragmentStart = 0;
     qsizetype fragmentEnd = document.size();
-    const qsizetype startAt = document.indexOf(startMarker);
-    const qsizetype endAt = startAt < 0 ? -1 : document.indexOf(endMarker, startAt);
+    const qsizetype startAt = document.indexOf(StartFragmentComment);
+    const qsizetype endAt = startAt < 0 ? -1 : document.indexOf(EndFragmentComment, startAt);
     if (startAt >= 0 && endAt >= 0) {
-        fragmentStart = startAt + startMarker.size();
+        fragmentStart = startAt + StartFragmentComment.size();
         fragmentEnd = endAt;
     } else {
         const QByteArray lower = document.toLower();
@@ -227,11 +228,10 @@ QByteArray DocumentOfHtmlFormatBlock(const QByteArray& ABlock) {
     }
     if (documentStart >= 0)
         return body.mid(documentStart);
-    const qsizetype startMarker = body.indexOf("<!--StartFragment-->");
-    const qsizetype endMarker = body.indexOf("<!--EndFragment-->", qMax<qsizetype>(startMarker, 0));
+    const qsizetype startMarker = body.indexOf(StartFragmentComment);
+    const qsizetype endMarker = body.indexOf(EndFragmentComment, qMax<qsizetype>(startMarker, 0));
     if (startMarker >= 0 && endMarker > startMarker)
-        return body.mid(startMarker,
-                        endMarker + qsizetype(strlen("<!--EndFragment-->")) - startMarker);
+        return body.mid(startMarker, endMarker + EndFragmentComment.size() - startMarker);
     if (const QByteArray fragment = range("StartFragment", "EndFragment"); !fragment.isEmpty())
         return fragment;
     return body;

@@ -18,8 +18,14 @@ bool EndsValue(char c) {
 // optional quote) inside [AFrom, ATo) of AHtml; ALower is a lower-case copy kept alike.
 void ReplaceValues(QByteArray& AHtml, QByteArray& ALower, qsizetype AFrom, qsizetype ATo,
                    const QByteArray& AName) {
-    for (qsizetype at = ALower.indexOf(AName, AFrom); at >= 0 && at < ATo;
-         at = ALower.indexOf(AName, at + 1)) {
+    // Searched within the range only: a page's many tags must not each search to its end.
+    auto find = [&](qsizetype AStart) -> qsizetype {
+        if (AStart >= ATo)
+            return -1;
+        const qsizetype at = QByteArrayView(ALower).sliced(AStart, ATo - AStart).indexOf(AName);
+        return at < 0 ? -1 : AStart + at;
+    };
+    for (qsizetype at = find(AFrom); at >= 0; at = find(at + 1)) {
         qsizetype i = at + AName.size();
         while (i < ATo && IsSpace(AHtml.at(i)))
             ++i;

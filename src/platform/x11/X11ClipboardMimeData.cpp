@@ -20,5 +20,5 @@ QVariant TX11ClipboardMimeData::retrieveData(const QString& AFormat, QMetaType A
 }
 
 bool HasOwnText(const QMimeData& AContent) {
-    return AContent.formats().contains(QStringLiteral("text/plain"));
+    return AContent.hasFormat(QStringLiteral("text/plain"));
 }

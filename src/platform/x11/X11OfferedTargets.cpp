@@ -11,7 +11,6 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <cstdlib>
-#include <cstring>
 
 TX11OfferedTargets::TX11OfferedTargets() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -4,6 +4,15 @@
 
 #include <cstring>
 
+// Sends ANotify to its requestor, padded to the 32 bytes every event is sent as.
+inline void SendNotifyEvent(xcb_connection_t* AConnection,
+                            const xcb_selection_notify_event_t& ANotify) {
+    char padded[32] = {};
+    std::memcpy(padded, &ANotify, sizeof ANotify);
+    xcb_send_event(AConnection, 0, ANotify.requestor, XCB_EVENT_MASK_NO_EVENT, padded);
+    xcb_flush(AConnection);
+}
+
 // Tells a requestor that its selection request is answered: the data is in AProperty, or
 // XCB_NONE when the request is refused.
 inline void SendSelectionNotify(xcb_connection_t* AConnection,
@@ -16,8 +25,5 @@ inline void SendSelectionNotify(xcb_connection_t* AConnection,
     notify.selection = ARequest.selection;
     notify.target = ARequest.target;
     notify.property = AProperty;
-    char padded[32] = {}; // events are sent as 32 bytes
-    std::memcpy(padded, &notify, sizeof notify);
-    xcb_send_event(AConnection, 0, ARequest.requestor, XCB_EVENT_MASK_NO_EVENT, padded);
-    xcb_flush(AConnection);
+    SendNotifyEvent(AConnection, notify);
 }

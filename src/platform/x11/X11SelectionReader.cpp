@@ -1,11 +1,12 @@
 #include "platform/x11/X11SelectionReader.h"
 
+#include "platform/x11/X11SelectionNotify.h"
+
 #include <xcb/xfixes.h>
 
 #include <poll.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -85,23 +86,6 @@ xcb_atom_t TX11SelectionReader::Atom(const QByteArray& AName) {
     return atom;
 }
 
-QByteArray TX11SelectionReader::AtomName(xcb_atom_t AAtom) {
-    if (!FConnection || AAtom == XCB_NONE)
-        return QByteArray();
-    const auto known = FAtomNames.constFind(AAtom);
-    if (known != FAtomNames.cend())
-        return known.value();
-    TReply<xcb_get_atom_name_reply_t> reply(
-        xcb_get_atom_name_reply(FConnection, xcb_get_atom_name(FConnection, AAtom), nullptr));
-    if (!reply)
-        return QByteArray();
-    const QByteArray name(xcb_get_atom_name_name(reply.get()),
-                          xcb_get_atom_name_name_length(reply.get()));
-    FAtomNames.insert(AAtom, name);
-    FAtoms.insert(name, AAtom);
-    return name;
-}
-
 QByteArrayList TX11SelectionReader::AtomNames(const QList<xcb_atom_t>& AAtoms) {
     QByteArrayList names;
     if (!FConnection)
@@ -165,10 +149,7 @@ void TX11SelectionReader::SendTimeTo(xcb_window_t AWindow, xcb_timestamp_t ATime
     event.selection = FTimeAtom;
     event.target = FTimeAtom;
     event.property = XCB_NONE;
-    char padded[32] = {};
-    std::memcpy(padded, &event, sizeof event);
-    xcb_send_event(FConnection, 0, AWindow, XCB_EVENT_MASK_NO_EVENT, padded);
-    xcb_flush(FConnection);
+    SendNotifyEvent(FConnection, event);
 }
 
 TX11SelectionReader::TResult TX11SelectionReader::Read(xcb_atom_t ATarget, const TLimits& ALimits,

@@ -27,7 +27,6 @@ public:
     int SocketDescriptor() const;
 
     xcb_atom_t Atom(const QByteArray& AName);
-    QByteArray AtomName(xcb_atom_t AAtom);
     // The names of many atoms, asked for in one round trip; empty for an unknown atom.
     QByteArrayList AtomNames(const QList<xcb_atom_t>& AAtoms);
     xcb_window_t SelectionOwner();
