@@ -55,6 +55,7 @@ void TCategoryCommands::UpdateCategoryButtons() {
 
 void TCategoryCommands::ShowCategory(const QString& AName) {
     FOpenCategory = AName;
+    FWindow.RecordingGuard()->FollowOpenFile(); // opened here directly, or by the guard itself
     SelectInBox(AName);
     FWindow.ReloadItems();
     UpdateCategoryButtons();

@@ -97,7 +97,6 @@ TdmData* TRecordingGuard::RecordingTarget() {
     return nullptr;
 }
 
-// A file another part of the program opened directly is taken as it opened.
 void TRecordingGuard::FollowOpenFile() {
     if (!FData.IsOpen() || FData.Connection().Path() == FOpenedName)
         return;

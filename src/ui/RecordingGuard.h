@@ -40,6 +40,9 @@ public:
     void OpenCategory(const QString& ACategory);
     // Stores a copied clip (and trims old clips as the settings say) where it can go.
     TRecordedClip Record(const TCapturedClip& AClip, const TAppSettings& ASettings);
+    // A file another part of the program opened directly (a new or renamed category) is taken
+    // as it opened, and the mark follows it.
+    void FollowOpenFile();
 
     QLabel* Mark() const { return FMark; }
     // The current category's file as it was opened.
@@ -49,7 +52,6 @@ public:
 
 private:
     void Opened(const TCategoryOpening& AOpening);
-    void FollowOpenFile();
     TdmData* RecordingTarget();
     void WriteFailed(const QString& APath, const TStoreError& AError);
     void UpdateMark();

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QToolButton>
 
 #include <sys/mount.h>
 
@@ -310,6 +311,14 @@ void TestStoreTrouble::brokenCategoryRecordsIntoDefault() {
     w.ui.cmbCategory->setCurrentIndex(
         w.ui.cmbCategory->findText(QStringLiteral("Default Category")));
     QCOMPARE(f.Captions().first(), QStringLiteral("copied while in Work"));
+    QVERIFY(w.RecordingGuard()->Mark()->isHidden());
+
+    // A new category made while the broken one is open takes the clips: the mark goes at once.
+    w.ui.cmbCategory->setCurrentIndex(w.ui.cmbCategory->findText(QStringLiteral("Work")));
+    QVERIFY(!w.RecordingGuard()->Mark()->isHidden());
+    f.NameAnswers = {QStringLiteral("Fresh")};
+    w.ui.btNewCategory->click();
+    QCOMPARE(w.ui.cmbCategory->currentText(), QStringLiteral("Fresh"));
     QVERIFY(w.RecordingGuard()->Mark()->isHidden());
     f.Close();
     QCOMPARE(Bytes(work), before);
