@@ -12,7 +12,6 @@
 #include "ui/Theme.h"
 #include "ui/TrayIcon.h"
 #include "ui/uMain.h"
-#include "ui/uSettings.h"
 #include "update/StartupCheck.h"
 
 #include <cstdio>
@@ -101,9 +100,7 @@ int RunProgram(int& argc, char** argv, const TCommandLine& ACommandLine) {
     });
     if (ACommandLine.Minimized) {
         // Not shown, so the saved settings are put in force here rather than by the showing.
-        if (frmMain.SettingsForm())
-            frmMain.SettingsForm()->LoadSettings();
-        frmMain.ApplySettingsFromSettingsForm();
+        frmMain.FormShow();
     } else {
         frmMain.show();
     }

@@ -6,6 +6,7 @@
 #include "store/uData.h"
 #include "ui/Prompts.h"
 #include "ui/RecordingGuard.h"
+#include "ui/preview/PreviewText.h"
 #include "ui/uMain.h"
 
 #include <QComboBox>
@@ -115,8 +116,8 @@ bool TCategoryCommands::AcceptableName(const QString& AName) {
         rule = Translate("A category name cannot contain control characters.");
         break;
     case TCategoryNameFault::TooLong:
-        rule = Translate("A category name can be at most %d bytes long.")
-                   .replace(QStringLiteral("%d"), QString::number(MaxCategoryNameBytes));
+        rule = FillFormat(Translate("A category name can be at most %d bytes long."),
+                          {MaxCategoryNameBytes});
         break;
     }
     ShowMessage(&FWindow, TMessageKind::Warning, rule);

@@ -10,7 +10,6 @@
 #include "ui/preview/PreviewText.h"
 #include "ui/uMain.h"
 
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 

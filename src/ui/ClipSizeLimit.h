@@ -12,7 +12,6 @@ class TClipSizeLimit {
 public:
     // Reads the limit from settings.ini and puts it in force on the clipboard.
     void Apply(TClipboard& AClipboard, const QString& ASettingsPath);
-    int Megabytes() const { return FMegabytes; }
 
     void NoteSkippedPart(const QString& ACategoryPath, qint64 AId);
     // The note for a clip's information line; empty when nothing of it was left out.

@@ -8,7 +8,6 @@
 #include "ui/uMain.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QTimer>
 
 namespace {

@@ -77,10 +77,6 @@ void TRecordingGuard::OpenCategory(const QString& ACategory) {
     Opened(OpenCategoryFile(FData, path, path == TdmData::DefaultDBPath()));
 }
 
-bool TRecordingGuard::RecordingFailing() const {
-    return FWriteProblem != TStoreProblem::None;
-}
-
 // Where new clips go: the current category, else "Default Category"; none when neither can
 // take them.
 TdmData* TRecordingGuard::RecordingTarget() {

@@ -45,10 +45,6 @@ public:
     void FollowOpenFile();
 
     QLabel* Mark() const { return FMark; }
-    // The current category's file as it was opened.
-    const TCategoryOpening& Current() const { return FCurrent; }
-    // Copies are not being kept anywhere because of an error.
-    bool RecordingFailing() const;
 
 private:
     void Opened(const TCategoryOpening& AOpening);

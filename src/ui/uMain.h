@@ -46,6 +46,9 @@ public:
     // Puts the settings dialog's saved values into force: recording, hotkeys (warning once when
     // another application holds the minimise/restore hotkey) and the bottom label.
     void ApplySettingsFromSettingsForm();
+    // Reads the saved settings into the settings dialog and puts them in force; the first
+    // showing does it, and a start without showing the window calls it instead.
+    void FormShow();
     // The bottom label names the minimise/restore hotkey in force.
     void UpdateMinimizeRestoreHotkeyLabel();
     // Registers the program's and the current category's hotkeys anew (every list refill).
@@ -102,7 +105,6 @@ protected:
 
 private:
     void FormCreate();
-    void FormShow();
     void FormDestroy();
     void FormResize();
     void ApplyListHeight();

@@ -123,7 +123,7 @@ void TPreviewPane::ShowRow(const TClipRow& ARow) {
 void TPreviewPane::ShowRowAt(const TClipRow& ARow, int AWrapWidth, bool AFollowWidth) {
     ClearPreview();
     QSize imageSize;
-    FFallbackText = ClipPlainText(ARow); // for HTML and RTF when no browser engine can run
+    FFallbackText = ClipPlainText(ARow);
     switch (ARow.kind) {
     case ckHtml: {
         QString html = ExtractCfHtml(ARow.html_raw);
@@ -132,7 +132,7 @@ void TPreviewPane::ShowRowAt(const TClipRow& ARow, int AWrapWidth, bool AFollowW
         if (!IsBlank(html))
             PutHtml(html);
         else
-            PutText(ClipPlainText(ARow));
+            PutText(FFallbackText);
         break;
     }
     case ckImage: {
@@ -149,7 +149,6 @@ void TPreviewPane::ShowRowAt(const TClipRow& ARow, int AWrapWidth, bool AFollowW
     }
     case ckRtf:
         FRtf.Bytes = ARow.rtf_raw;
-        FRtf.PlainText = ClipPlainText(ARow);
         FRtf.FollowsWidth = AFollowWidth;
         // A pane that is not shown has no width of its own yet.
         if (AFollowWidth && !isVisible())
@@ -161,7 +160,7 @@ void TPreviewPane::ShowRowAt(const TClipRow& ARow, int AWrapWidth, bool AFollowW
         PutText(ARow.files);
         break;
     default:
-        PutText(ClipPlainText(ARow));
+        PutText(FFallbackText);
         break;
     }
     lblInfo->SetFullText(PreviewInfoLine(ARow, imageSize));
@@ -176,12 +175,12 @@ void TPreviewPane::AddInfoNote(const QString& ANote) {
 void TPreviewPane::DrawRtf(int AWidth) {
     FRtf.Waiting = false;
     FRtf.DrawnWidth = AWidth;
-    const QString html = RtfToPreviewHtml(FRtf.Bytes, FRtf.PlainText, AWidth);
+    const QString html = RtfToPreviewHtml(FRtf.Bytes, FFallbackText, AWidth);
     if (!IsBlank(html)) {
         PutHtml(html);
         return;
     }
-    PutText(FRtf.PlainText); // the same at any width
+    PutText(FFallbackText); // the same at any width
     FRtf.FollowsWidth = false;
     FRtf.DrawnWidth = -1;
 }
@@ -226,11 +225,6 @@ void TPreviewPane::HidePreviewControls() {
 void TPreviewPane::ShowTextPreview(const QString& AText) {
     FRtf.FollowsWidth = false; // what is shown now is no RTF picture
     PutText(AText);
-}
-
-void TPreviewPane::ShowHtmlPreview(const QString& AHtml) {
-    FRtf.FollowsWidth = false;
-    PutHtml(AHtml);
 }
 
 void TPreviewPane::PutText(const QString& AText) {

@@ -55,8 +55,6 @@ public:
     void HidePreviewControls();
     // Read-only text; lines end at CR LF, CR or LF.
     void ShowTextPreview(const QString& AText);
-    // An HTML text shown through a new preview file in the web view.
-    void ShowHtmlPreview(const QString& AHtml);
     void EnsureEdgeBrowser();
     void NavigatePendingHtml();
     // Captions and visibility of the edit buttons for a clip kind, -1 for no clip.
@@ -107,7 +105,9 @@ private:
 
     QWidget* FContent;
     TWebPreview* FEdgeBrowser = nullptr;
-    QString FFallbackText; // what the pane shows when the browser engine cannot run
+    // The shown clip's plain text: shown for HTML and RTF when the browser engine cannot run,
+    // and when the formatted part is blank.
+    QString FFallbackText;
     bool FWebViewReady = false;
     QString FPendingHtml;
     QString FPendingHtmlFileName;
@@ -115,7 +115,6 @@ private:
     // The RTF clip on show, kept to draw it again at another width.
     struct TRtfOnShow {
         QByteArray Bytes;
-        QString PlainText;
         bool FollowsWidth = false;
         bool Waiting = false; // not drawn yet: the pane was not shown
         int DrawnWidth = -1;
