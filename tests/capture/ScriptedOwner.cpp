@@ -117,6 +117,11 @@ void TScriptedOwner::Serve() {
     }
 }
 
+QList<QByteArray> TScriptedOwner::Requested() const {
+    const std::lock_guard<std::mutex> lock(FRequestedLock);
+    return FRequested;
+}
+
 void TScriptedOwner::Request(const xcb_selection_request_event_t& ARequest,
                              QList<TPending>& APending) {
     if (ARequest.target == FTargetsAtom) {
@@ -125,6 +130,10 @@ void TScriptedOwner::Request(const xcb_selection_request_event_t& ARequest,
         return;
     }
     const int index = int(FTargetAtoms.indexOf(ARequest.target));
+    {
+        const std::lock_guard<std::mutex> lock(FRequestedLock);
+        FRequested.append(index < 0 ? QByteArray("?") : FTargets.at(index).Name);
+    }
     if (index < 0) {
         Notify(ARequest, XCB_NONE);
         return;

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 // How a scripted owner answers for one target.
@@ -33,6 +34,8 @@ public:
 
     // Takes the clipboard AMilliseconds from now, from its own thread.
     void OfferAfter(int AMilliseconds);
+    // The targets asked for so far, TARGETS aside, in order.
+    QList<QByteArray> Requested() const;
 
 private:
     struct TPending;
@@ -52,6 +55,8 @@ private:
     xcb_atom_t FClipboard = XCB_NONE;
     xcb_atom_t FTargetsAtom = XCB_NONE;
     xcb_atom_t FIncr = XCB_NONE;
+    mutable std::mutex FRequestedLock;
+    QList<QByteArray> FRequested;
     std::thread FThread;
     std::atomic<bool> FStop{false};
 };

@@ -71,12 +71,15 @@ QString Describe(const TCapturedClip& AClip) {
 } // namespace
 
 Q_DECLARE_METATYPE(TOwners)
+Q_DECLARE_METATYPE(QList<TOwnedTarget>)
 
 class TestX11OwnerBehaviour : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void recordsWhatEachOwnerOffers_data();
     void recordsWhatEachOwnerOffers();
+    void partOverTheLimitIsAskedForOnce_data();
+    void partOverTheLimitIsAskedForOnce();
 };
 
 void TestX11OwnerBehaviour::recordsWhatEachOwnerOffers_data() {
@@ -175,6 +178,52 @@ void TestX11OwnerBehaviour::recordsWhatEachOwnerOffers() {
         xclip.kill();
         xclip.waitForFinished(2000);
     }
+}
+
+// A part of a clip too large in one encoding is too large in the others: the owner is not made
+// to produce it again in each of them.
+void TestX11OwnerBehaviour::partOverTheLimitIsAskedForOnce_data() {
+    QTest::addColumn<QList<TOwnedTarget>>("targets");
+    QTest::addColumn<QByteArrayList>("part"); // the part's encodings among the targets
+    QTest::addColumn<QString>("clip");
+    auto large = [](const QByteArray& AName) {
+        TOwnedTarget target = TextInParts(3 * 1024 * 1024, 256 * 1024, 0, -1);
+        target.Name = AName;
+        return target;
+    };
+    const QByteArrayList texts{"UTF8_STRING", "text/plain;charset=utf-8", "STRING"};
+    QTest::newRow("text in three encodings")
+        << QList<TOwnedTarget>{large(texts[0]), large(texts[1]), large(texts[2]), Png(PictureA)}
+        << texts << "\\|A\\|skipped";
+    const QByteArrayList pictures{"image/png", "image/bmp", "image/jpeg"};
+    QTest::newRow("picture in three encodings")
+        << QList<TOwnedTarget>{Text("pictured"), large(pictures[0]), large(pictures[1]),
+                               large(pictures[2])}
+        << pictures << "pictured\\|-\\|skipped";
+}
+
+void TestX11OwnerBehaviour::partOverTheLimitIsAskedForOnce() {
+    QFETCH(QList<TOwnedTarget>, targets);
+    QFETCH(QByteArrayList, part);
+    QFETCH(QString, clip);
+    TX11Clipboard clipboard;
+    clipboard.SetMaxFormatBytes(1024 * 1024);
+    TClipWatcher watcher(nullptr, clipboard);
+    QStringList recorded;
+    connect(&watcher, &TClipWatcher::OnNewClip, this,
+            [&](const TCapturedClip& AClip) { recorded.append(Describe(AClip)); });
+    TScriptedOwner owner(targets);
+    owner.OfferAfter(0);
+    QTRY_COMPARE_WITH_TIMEOUT(recorded.size(), 1, 10000);
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(clip))
+                 .match(recorded.first())
+                 .hasMatch(),
+             qPrintable(recorded.first()));
+    QByteArrayList asked;
+    for (const QByteArray& target : owner.Requested())
+        if (part.contains(target))
+            asked.append(target);
+    QCOMPARE(asked.size(), 1);
 }
 
 QTEST_MAIN(TestX11OwnerBehaviour)

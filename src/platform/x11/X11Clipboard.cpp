@@ -38,6 +38,16 @@ bool IsDecodableImageTarget(const QByteArray& ATarget) {
     return types.contains(ATarget) || BmpTargets.contains(ATarget);
 }
 
+// The encodings of one part of a clip: a part too large in one of them is too large in the
+// others, and they are not asked for after it. Other targets stand alone (an empty name).
+QByteArray PartOf(const QByteArray& ATarget) {
+    if (UnicodeTextTargets.contains(ATarget) || ATarget == LatinTextTarget)
+        return QByteArrayLiteral("text");
+    if (IsDecodableImageTarget(ATarget))
+        return QByteArrayLiteral("picture");
+    return ATarget;
+}
+
 // Notices the time event on its way into Qt, right before Qt takes its time from it.
 class TTimeEventFilter : public QAbstractNativeEventFilter {
 public:
@@ -253,6 +263,8 @@ std::optional<QByteArray> TX11Clipboard::TargetData(const QByteArray& ATarget) {
     const auto cached = FValues.constFind(ATarget);
     if (cached != FValues.cend())
         return cached.value();
+    if (FOversized.contains(PartOf(ATarget)))
+        return std::nullopt;
     QByteArray value;
     const bool answering = FOwnerAnswered;
     const auto result = ReadFromOwner(ATarget, value);
@@ -260,7 +272,7 @@ std::optional<QByteArray> TX11Clipboard::TargetData(const QByteArray& ATarget) {
     if (result == TX11SelectionReader::TResult::Ok)
         data = value;
     if (result == TX11SelectionReader::TResult::TooLarge) {
-        FOversized.insert(ATarget);
+        FOversized.insert(PartOf(ATarget));
         CountSkippedFormat();
     }
     // An owner that answers but was cut off by the time one change may take.
@@ -268,13 +280,6 @@ std::optional<QByteArray> TX11Clipboard::TargetData(const QByteArray& ATarget) {
         CountSkippedFormat();
     FValues.insert(ATarget, data);
     return data;
-}
-
-bool TX11Clipboard::TextOversized() const {
-    for (const QByteArray& target : UnicodeTextTargets + QByteArrayList{LatinTextTarget})
-        if (FOversized.contains(target))
-            return true;
-    return false;
 }
 
 bool TX11Clipboard::IsFormatAvailable(TClipFormat AFormat) {
@@ -338,10 +343,7 @@ bool TX11Clipboard::Empty() {
 }
 
 QByteArray TX11Clipboard::UnicodeTextBlock() {
-    // A text too large in one encoding is too large in the others: it is not asked for again.
     for (const QByteArray& target : UnicodeTextTargets) {
-        if (TextOversized())
-            break;
         if (const auto value = TargetData(target); value && !value->isEmpty())
             return MakeUnicodeTextBlock(QString::fromUtf8(*value));
     }
@@ -366,10 +368,10 @@ QByteArray TX11Clipboard::GetData(TClipFormat AFormat) {
     case CF_UNICODETEXT:
         return UnicodeTextBlock();
     case CF_TEXT:
-        if (TextOversized())
-            return QByteArray();
         if (const auto latin = TargetData(LatinTextTarget); latin && !latin->isEmpty())
             return *latin + '\0';
+        if (FOversized.contains(PartOf(LatinTextTarget)))
+            return QByteArray(); // no empty text in place of one over the limit
         return MakeAnsiTextBlock(TextOfUnicodeTextBlock(UnicodeTextBlock()));
     case CF_HDROP:
         return DropFilesBlock();

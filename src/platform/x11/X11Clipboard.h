@@ -67,7 +67,6 @@ private:
     std::optional<QByteArray> TargetData(const QByteArray& ATarget);
     // Reads ATarget from the owner within what is left of the content's time.
     TX11SelectionReader::TResult ReadFromOwner(const QByteArray& ATarget, QByteArray& AValue);
-    bool TextOversized() const;
     std::optional<QByteArray> LocalTargetData(const QMimeData& AMime, const QByteArray& ATarget);
     QByteArray UnicodeTextBlock();
     QByteArray DropFilesBlock();
@@ -88,7 +87,7 @@ private:
     bool FOwnerSilent = false;
     bool FOwnerAnswered = false;
     qint64 FReadTimeLeftMs = 0;
-    QSet<QByteArray> FOversized;
+    QSet<QByteArray> FOversized; // the parts (see PartOf) over the size limit
     std::optional<QByteArrayList> FTargets;
     QHash<QByteArray, std::optional<QByteArray>> FValues;
 
