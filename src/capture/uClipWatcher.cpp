@@ -34,9 +34,7 @@ void TClipWatcher::ClipboardUpdated() {
     }
     // The clip read for the signature is the one announced: the clipboard is read once.
     TCapturedClip clip;
-    const quint64 skipped = FClipboard.SkippedFormats();
     CaptureClipboard(FClipboard, clip, OwnerId());
-    clip.FormatSkipped = FClipboard.SkippedFormats() != skipped;
     const QString signature = ClipSignature(clip);
     if (!signature.isEmpty() && signature == FLastSig)
         return;

@@ -75,6 +75,8 @@ bool CaptureClipboard(TClipboard& AClipboard, TCapturedClip& AClip, TClipboardOw
     AClip.Clear();
     if (AClipboard.IsSecret())
         return false;
+    // A part left out (over the size limit, too slow to arrive) is counted by the clipboard.
+    const quint64 skippedBefore = AClipboard.SkippedFormats();
 
     if (AClipboard.IsFormatAvailable(CF_UNICODETEXT) || AClipboard.IsFormatAvailable(CF_TEXT)) {
         AClip.Text = ReadClipboardText(AClipboard);
@@ -102,6 +104,7 @@ bool CaptureClipboard(TClipboard& AClipboard, TCapturedClip& AClip, TClipboardOw
     }
 
     AClip.Kind = KindByPrecedence(AClip);
+    AClip.FormatSkipped = AClipboard.SkippedFormats() != skippedBefore;
     return AClip.HasAny();
 }
 
