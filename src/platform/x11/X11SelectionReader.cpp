@@ -209,10 +209,13 @@ TX11SelectionReader::TResult TX11SelectionReader::ReadParts(xcb_atom_t AProperty
                                                             QByteArray& AData) {
     // Deleting the property asked for the first part; an empty part ends the transfer. A
     // transfer given up is left to run out: its parts are deleted unread as they come.
-    if (ALimits.MaxBytes > 0 && ASizeHint > ALimits.MaxBytes) {
+    auto giveUp = [&](TResult AResult) {
         FProperties.Abandon(AProperty, XCB_NONE, true);
-        return TResult::TooLarge;
-    }
+        AData.clear();
+        return AResult;
+    };
+    if (ALimits.MaxBytes > 0 && ASizeHint > ALimits.MaxBytes)
+        return giveUp(TResult::TooLarge);
     AData.reserve(qsizetype(qMin<qint64>(ASizeHint, 1 << 30)));
     for (;;) {
         TEventPtr part = WaitForEvent(
@@ -224,25 +227,16 @@ TX11SelectionReader::TResult TX11SelectionReader::ReadParts(xcb_atom_t AProperty
                        event->state == XCB_PROPERTY_NEW_VALUE;
             },
             ALimits.Deadline);
-        if (!part) {
-            FProperties.Abandon(AProperty, XCB_NONE, true);
-            AData.clear();
-            return TResult::TimedOut;
-        }
+        if (!part)
+            return giveUp(TResult::TimedOut);
         std::free(part);
         QByteArray value;
-        if (!TakeProperty(AProperty, 0, value, nullptr, nullptr)) {
-            FProperties.Abandon(AProperty, XCB_NONE, true);
-            AData.clear();
-            return TResult::Refused;
-        }
+        if (!TakeProperty(AProperty, 0, value, nullptr, nullptr))
+            return giveUp(TResult::Refused);
         if (value.isEmpty())
             return TResult::Ok;
-        if (ALimits.MaxBytes > 0 && AData.size() + value.size() > ALimits.MaxBytes) {
-            FProperties.Abandon(AProperty, XCB_NONE, true);
-            AData.clear();
-            return TResult::TooLarge;
-        }
+        if (ALimits.MaxBytes > 0 && AData.size() + value.size() > ALimits.MaxBytes)
+            return giveUp(TResult::TooLarge);
         AData += value;
     }
 }
