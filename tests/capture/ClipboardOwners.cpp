@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
 xcb_atom_t InternAtom(xcb_connection_t* AConnection, const QByteArray& AName) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         AConnection, xcb_intern_atom(AConnection, 0, uint16_t(AName.size()), AName.constData()),
@@ -22,6 +20,22 @@ xcb_atom_t InternAtom(xcb_connection_t* AConnection, const QByteArray& AName) {
     std::free(reply);
     return atom;
 }
+
+void ServeSelectionRequests(
+    xcb_connection_t* AConnection, const std::atomic<bool>& AStop,
+    const std::function<void(const xcb_selection_request_event_t&)>& AAnswer) {
+    while (!AStop) {
+        pollfd descriptor{xcb_get_file_descriptor(AConnection), POLLIN, 0};
+        poll(&descriptor, 1, 20);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(AConnection)) {
+            if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST)
+                AAnswer(*reinterpret_cast<xcb_selection_request_event_t*>(event));
+            std::free(event);
+        }
+    }
+}
+
+namespace {
 
 xcb_atom_t ClipboardAtom(xcb_connection_t* AConnection) {
     return InternAtom(AConnection, "CLIPBOARD");
@@ -130,20 +144,11 @@ bool TTargetsOwner::Offer() {
     const xcb_window_t previous = ClipboardOwner();
     xcb_set_selection_owner(FConnection, FWindow, ClipboardAtom(FConnection), XCB_CURRENT_TIME);
     xcb_flush(FConnection);
-    FThread = std::thread([this] { Serve(); });
+    FThread = std::thread([this] {
+        ServeSelectionRequests(FConnection, FStop,
+                               [this](const auto& ARequest) { Answer(ARequest); });
+    });
     return WaitForNewOwner(previous);
-}
-
-void TTargetsOwner::Serve() {
-    while (!FStop) {
-        pollfd descriptor{xcb_get_file_descriptor(FConnection), POLLIN, 0};
-        poll(&descriptor, 1, 20);
-        while (xcb_generic_event_t* event = xcb_poll_for_event(FConnection)) {
-            if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST)
-                Answer(*reinterpret_cast<xcb_selection_request_event_t*>(event));
-            std::free(event);
-        }
-    }
 }
 
 void TTargetsOwner::Answer(const xcb_selection_request_event_t& ARequest) {

@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 // The current owner of the CLIPBOARD selection, asked on a connection of its own.
@@ -15,6 +16,13 @@ xcb_window_t ClipboardOwner();
 
 // Waits, with the event loop running, until the clipboard's owner is no longer APrevious.
 bool WaitForNewOwner(xcb_window_t APrevious, int ATimeoutMs = 5000);
+
+xcb_atom_t InternAtom(xcb_connection_t* AConnection, const QByteArray& AName);
+// An owner's serving thread: hands each selection request on AConnection to AAnswer until
+// AStop is set.
+void ServeSelectionRequests(
+    xcb_connection_t* AConnection, const std::atomic<bool>& AStop,
+    const std::function<void(const xcb_selection_request_event_t&)>& AAnswer);
 
 // xclip owning the clipboard with one target, in the foreground so that it ends with us.
 class TXclipOwner {
@@ -58,7 +66,6 @@ public:
     bool Offer();
 
 private:
-    void Serve();
     void Answer(const xcb_selection_request_event_t& ARequest);
 
     QMap<xcb_atom_t, QByteArray> FByAtom;

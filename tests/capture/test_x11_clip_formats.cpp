@@ -1,6 +1,7 @@
 // Formats that unusual but legal clipboard owners offer, captured from them and written back:
 // what another program then reads from the clipboard.
 
+#include "BmpFile.h"
 #include "ClipboardOwners.h"
 
 #include "capture/uClipboardUtils.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QtEndian>
 
 namespace {
 
@@ -21,39 +21,6 @@ QImage Picture() {
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, qRgb(x * 36, y * 50, (x * y * 23) & 0xFF));
     return image;
-}
-
-// A bottom-up 24-bit BMP file with a colour table of ATableEntries grey entries (biClrUsed
-// says so) and AGap bytes between the table and the pixels.
-QByteArray BmpFile(const QImage& APicture, int ATableEntries, int AGap) {
-    const int stride = (APicture.width() * 3 + 3) / 4 * 4;
-    const quint32 pixelsAt = 14 + 40 + ATableEntries * 4 + AGap;
-    QByteArray file(14 + 40, '\0');
-    char* h = file.data();
-    h[0] = 'B';
-    h[1] = 'M';
-    qToLittleEndian<quint32>(pixelsAt + stride * APicture.height(), h + 2);
-    qToLittleEndian<quint32>(pixelsAt, h + 10);
-    qToLittleEndian<quint32>(40, h + 14);
-    qToLittleEndian<qint32>(APicture.width(), h + 18);
-    qToLittleEndian<qint32>(APicture.height(), h + 22);
-    qToLittleEndian<quint16>(1, h + 26);
-    qToLittleEndian<quint16>(24, h + 28);
-    qToLittleEndian<quint32>(quint32(ATableEntries), h + 46);
-    for (int i = 0; i < ATableEntries; ++i)
-        file += QByteArray(3, char(i)) + '\0';
-    file += QByteArray(AGap, '\x55');
-    for (int y = APicture.height() - 1; y >= 0; --y) {
-        QByteArray row(stride, '\0');
-        for (int x = 0; x < APicture.width(); ++x) {
-            const QRgb colour = APicture.pixel(x, y);
-            row[x * 3] = char(qBlue(colour));
-            row[x * 3 + 1] = char(qGreen(colour));
-            row[x * 3 + 2] = char(qRed(colour));
-        }
-        file += row;
-    }
-    return file;
 }
 
 // The clip as the program stores it from what the owner offers: xclip for a single target,
@@ -118,19 +85,19 @@ void TestX11ClipFormats::capturedAndWrittenBack_data() {
         << QByteArray("<html><head><meta charset=\"utf-8\"></head><body>café</body></html>")
         << false << QByteArrayList{} << QByteArrayList{};
     QTest::newRow("BMP with a gap before its pixels")
-        << TValues{{"image/bmp", BmpFile(Picture(), 0, 70)}} << QByteArray() << QByteArray()
-        << int(ckImage) << QByteArray("image/bmp") << QByteArray() << true << QByteArrayList{}
-        << QByteArrayList{};
+        << TValues{{"image/bmp", BmpFile(Picture(), false, 0, 0, 70)}} << QByteArray()
+        << QByteArray() << int(ckImage) << QByteArray("image/bmp") << QByteArray() << true
+        << QByteArrayList{} << QByteArrayList{};
     QTest::newRow("BMP with a table of 300 colours")
-        << TValues{{"image/bmp", BmpFile(Picture(), 300, 0)}} << QByteArray() << QByteArray()
-        << int(ckImage) << QByteArray("image/bmp") << QByteArray() << true << QByteArrayList{}
-        << QByteArrayList{};
+        << TValues{{"image/bmp", BmpFile(Picture(), false, 300, 300, 0)}} << QByteArray()
+        << QByteArray() << int(ckImage) << QByteArray("image/bmp") << QByteArray() << true
+        << QByteArrayList{} << QByteArrayList{};
     QTest::newRow("BMP with a table of 300 colours, as PNG")
-        << TValues{{"image/bmp", BmpFile(Picture(), 300, 0)}} << QByteArray() << QByteArray()
-        << int(ckImage) << QByteArray("image/png") << QByteArray() << true << QByteArrayList{}
-        << QByteArrayList{};
+        << TValues{{"image/bmp", BmpFile(Picture(), false, 300, 300, 0)}} << QByteArray()
+        << QByteArray() << int(ckImage) << QByteArray("image/png") << QByteArray() << true
+        << QByteArrayList{} << QByteArrayList{};
     QTest::newRow("DIB that cannot be written, offered as PNG")
-        << TValues{{"image/bmp", BmpFile(Picture(), 0, 0)}} << QByteArray()
+        << TValues{{"image/bmp", BmpFile(Picture(), false, 0, 0, 0)}} << QByteArray()
         << QByteArray("\x28\0\0\0\x07\0\0\0", 8) << int(ckImage) << QByteArray("image/png")
         << QByteArray() << true << QByteArrayList{} << QByteArrayList{};
     const QByteArrayList textTargets{"UTF8_STRING", "STRING", "TEXT", "text/plain"};

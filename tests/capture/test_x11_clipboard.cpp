@@ -15,11 +15,9 @@
 #include <QMimeData>
 #include <QTest>
 
-#include <poll.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
 namespace {
@@ -103,10 +101,10 @@ public:
             xcb_create_window(FConnection, XCB_COPY_FROM_PARENT, *window, screen->root, 0, 0, 1, 1,
                               0, XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
         }
-        FClipboard = Atom("CLIPBOARD");
-        FTargets = Atom("TARGETS");
-        FUtf8 = Atom("UTF8_STRING");
-        FHint = Atom("x-kde-passwordManagerHint");
+        FClipboard = InternAtom(FConnection, "CLIPBOARD");
+        FTargets = InternAtom(FConnection, "TARGETS");
+        FUtf8 = InternAtom(FConnection, "UTF8_STRING");
+        FHint = InternAtom(FConnection, "x-kde-passwordManagerHint");
     }
     ~THandingOverOwner() {
         FStop = true;
@@ -122,33 +120,15 @@ public:
         const xcb_window_t previous = ClipboardOwner();
         xcb_set_selection_owner(FConnection, FSecret, FClipboard, XCB_CURRENT_TIME);
         xcb_flush(FConnection);
-        FThread = std::thread([this] { Serve(); });
+        FThread = std::thread([this] {
+            ServeSelectionRequests(FConnection, FStop,
+                                   [this](const auto& ARequest) { Answer(ARequest); });
+        });
         return WaitForNewOwner(previous);
     }
     bool HandedOver() const { return FHandedOver; }
 
 private:
-    xcb_atom_t Atom(const char* AName) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            FConnection, xcb_intern_atom(FConnection, 0, uint16_t(std::strlen(AName)), AName),
-            nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
-        std::free(reply);
-        return atom;
-    }
-
-    void Serve() {
-        while (!FStop) {
-            pollfd descriptor{xcb_get_file_descriptor(FConnection), POLLIN, 0};
-            poll(&descriptor, 1, 20);
-            while (xcb_generic_event_t* event = xcb_poll_for_event(FConnection)) {
-                if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST)
-                    Answer(*reinterpret_cast<xcb_selection_request_event_t*>(event));
-                std::free(event);
-            }
-        }
-    }
-
     void HandOver() {
         xcb_set_selection_owner(FConnection, FNext, FClipboard, XCB_CURRENT_TIME);
         xcb_flush(FConnection);
