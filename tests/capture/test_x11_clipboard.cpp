@@ -15,7 +15,6 @@
 #include <QMimeData>
 #include <QTest>
 
-
 #include <atomic>
 #include <cstdlib>
 #include <thread>
