@@ -67,6 +67,11 @@ bool TSqliteConnection::IsReadOnly() const {
     return FDb && sqlite3_db_readonly(FDb, "main") == 1;
 }
 
+bool TSqliteConnection::IsWritableFile() const {
+    const char* file = FDb ? sqlite3_db_filename(FDb, "main") : nullptr;
+    return file && *file && !IsReadOnly();
+}
+
 void TSqliteConnection::Raise() const {
     if (!FDb)
         throw TStoreError(QStringLiteral("The database is not open."), SQLITE_MISUSE);

@@ -102,6 +102,8 @@ public:
     bool IsOpen() const { return FDb != nullptr; }
     // Writes are refused: the file was opened read-only or its permissions allow no writing.
     bool IsReadOnly() const;
+    // A file on disk that takes writes: not a database in memory, nor a read-only one.
+    bool IsWritableFile() const;
     QString Path() const { return FPath; }
 
     void Execute(const QString& ASql);

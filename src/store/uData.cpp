@@ -360,6 +360,11 @@ void TdmData::ClearAllItems() {
 // Builds an empty file with the schema beside the open one and puts it in its place in one
 // rename; false (and the open file as it was) when that cannot be done.
 bool TdmData::ReplaceWithEmptyFile() {
+    // Only a file on disk that takes writes is replaced. The rows of a copy in memory (of a file
+    // that could not be opened) or of a read-only file are left to the delete, which reports why
+    // it cannot be done; the connection's name is no file to make.
+    if (!FDConnection.IsWritableFile())
+        return false;
     const QString path = FDConnection.Path();
     const QString fresh = path + QStringLiteral(".clearing");
     qint64 lastId = 0;

@@ -1,10 +1,13 @@
 // Categories are database files in the data folder: the folder itself, the name-to-file rule,
 // the names that must not leave the folder, and switching and closing files.
+#include "FilePermissionsHonoured.h"
 #include "StoreTestSupport.h"
 #include "capture/CapturedClip.h"
+#include "store/CategoryOpening.h"
 #include "store/DataFolder.h"
 #include "store/uData.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,6 +32,8 @@ private Q_SLOTS:
     void closeDatabaseTwice();
     void categoryNameOpensNothing();
     void damagedCategoryFile();
+    void clearAllLeavesAnUnwritableCategory_data();
+    void clearAllLeavesAnUnwritableCategory();
 
 private:
     QString DataFolder() const { return FBase + QStringLiteral("/Stashwell"); }
@@ -229,6 +234,53 @@ void TestCategories::damagedCategoryFile() {
     }
     QCOMPARE(dm.CategoryName(), QStringLiteral("Broken"));
     QVERIFY(!dm.IsOpen());
+}
+
+void TestCategories::clearAllLeavesAnUnwritableCategory_data() {
+    QTest::addColumn<bool>("damaged"); // else a sound file that may only be read
+    QTest::newRow("damaged file, rows read into memory") << true;
+    QTest::newRow("read-only file") << false;
+}
+
+// Clear all on a category that takes no writes is refused with the store's error: no file is
+// made in the data folder and the category file stays as it was.
+void TestCategories::clearAllLeavesAnUnwritableCategory() {
+    QFETCH(bool, damaged);
+    const QString path = TdmData::CategoryDBPath(QStringLiteral("Work"));
+    {
+        TdmData dm;
+        dm.OpenDatabase(path);
+        dm.AddText(QStringLiteral("kept"), QString(), false);
+    }
+    if (damaged) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+    } else {
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+    }
+    QFile original(path);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    const QStringList filesBefore = QDir(DataFolder()).entryList(QDir::Files | QDir::Hidden);
+
+    TFilePermissionsHonoured asUser;
+    TdmData dm;
+    const TCategoryOpening opening = OpenCategoryFile(dm, path, false);
+    QVERIFY(opening.State ==
+            (damaged ? TCategoryOpening::TState::Salvaged : TCategoryOpening::TState::ReadOnly));
+    try {
+        dm.ClearAllItems();
+        QFAIL("clear all should be refused");
+    } catch (const TStoreError& e) {
+        QCOMPARE(e.Code() & 0xff, 8); // SQLITE_READONLY
+    }
+    // nor does a clip go anywhere else
+    QVERIFY_THROWS_EXCEPTION(TStoreError, dm.AddText(QStringLiteral("after"), QString(), false));
+    QCOMPARE(QDir(DataFolder()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), before);
 }
 
 QTEST_GUILESS_MAIN(TestCategories)
