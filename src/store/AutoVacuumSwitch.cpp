@@ -19,11 +19,6 @@ QString CopyPath(const QString& APath) {
     return APath + QStringLiteral(".converting");
 }
 
-qint64 DataVersionOf(TSqliteConnection& AConnection) {
-    TSqliteStatement stmt(AConnection, QStringLiteral("PRAGMA data_version"));
-    return stmt.Step() ? stmt.Int(0) : -1;
-}
-
 } // namespace
 
 TAutoVacuumSwitch::TAutoVacuumSwitch(TSqliteConnection& AConnection) : FConnection(AConnection) {}
@@ -68,6 +63,9 @@ void TAutoVacuumSwitch::Start() {
             QFile::remove(target);
             TSqliteConnection destination;
             destination.Open(target);
+            // Read before the copy starts, so that a clip stored at any time during or after
+            // the copy moves it on and keeps this copy from replacing the file.
+            copy->DataVersion = copy->Source->DataVersion();
             sqlite3_backup* backup =
                 sqlite3_backup_init(destination.Handle(), "main", copy->Source->Handle(), "main");
             if (!backup)
@@ -80,8 +78,7 @@ void TAutoVacuumSwitch::Start() {
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
             sqlite3_backup_finish(backup);
             if (rc != SQLITE_DONE)
-                return;
-            copy->DataVersion = DataVersionOf(*copy->Source);
+                throw TStoreError(QString::fromUtf8(sqlite3_errstr(rc)), rc);
             destination.Execute(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"));
             destination.Execute(QStringLiteral("VACUUM"));
             destination.Close();
@@ -106,7 +103,7 @@ void TAutoVacuumSwitch::CopyFinished() {
     try {
         current = copy->Ok && FConnection.IsOpen() && FConnection.Path() == FPath &&
                   !HasIncrementalAutoVacuum(FConnection) &&
-                  DataVersionOf(*copy->Source) == copy->DataVersion;
+                  copy->Source->DataVersion() == copy->DataVersion;
     } catch (const std::exception&) {
     }
     copy->Source.reset();
