@@ -34,11 +34,6 @@ const QList<QByteArray>& FoldsToAscii() {
     return list;
 }
 
-bool HasNonAscii(const QByteArray& ABytes) {
-    return std::any_of(ABytes.begin(), ABytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 void AppendJoined(QByteArray& AOut, std::string_view ATitle, std::string_view AText,
                   std::string_view AHtml, std::string_view ARtf, std::string_view AFiles,
                   std::string_view AHotkey) {
@@ -73,9 +68,10 @@ bool TClipFilter::Matches(std::string_view ATitle, std::string_view AText, std::
                           std::string_view AHotkey) const {
     if (IsEmpty())
         return true;
-    // One buffer per thread, reused, so that a search allocates nothing per row.
+    // One buffer per thread, reused, so that a search allocates nothing per row: resize(0)
+    // keeps the capacity, where clear() would give it back.
     thread_local QByteArray joined;
-    joined.clear();
+    joined.resize(0);
     AppendJoined(joined, ATitle, AText, AHtml, ARtf, AFiles, AHotkey);
     return MatchesJoined(joined);
 }
@@ -98,16 +94,22 @@ bool TClipFilter::Matches(const QString& ATitleAndText, const QString& AHtml, co
 
 bool TClipFilter::MatchesJoined(const QByteArray& AJoinedUtf8) const {
     if (!FAsciiNeedle.isEmpty()) {
+        // The lowered bytes go to a second buffer of this thread's own, never shared, so that
+        // writing to it neither copies it again nor touches the caller's bytes.
         thread_local QByteArray lowered;
-        lowered = AJoinedUtf8;
-        char* data = lowered.data(); // detaches: the copy is lowered, not the caller's bytes
-        for (qsizetype i = 0, n = lowered.size(); i < n; ++i)
-            if (data[i] >= 'A' && data[i] <= 'Z')
-                data[i] = char(data[i] + ('a' - 'A'));
-        if (memmem(data, size_t(lowered.size()), FAsciiNeedle.constData(),
-                   size_t(FAsciiNeedle.size())) != nullptr)
+        const qsizetype n = AJoinedUtf8.size();
+        lowered.resize(n);
+        const char* from = AJoinedUtf8.constData();
+        char* to = lowered.data();
+        bool nonAscii = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = from[i];
+            nonAscii |= static_cast<unsigned char>(c) >= 0x80;
+            to[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+        }
+        if (memmem(to, size_t(n), FAsciiNeedle.constData(), size_t(FAsciiNeedle.size())) != nullptr)
             return true;
-        if (!HasNonAscii(AJoinedUtf8))
+        if (!nonAscii)
             return false;
         const QList<QByteArray>& special = FoldsToAscii();
         if (std::none_of(special.begin(), special.end(),
