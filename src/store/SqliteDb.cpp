@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <utility>
 
 TStoreError::TStoreError(const QString& AMessage, int ACode, int ASystemErrno)
@@ -31,7 +32,8 @@ void TSqliteConnection::Open(const QString& APath, TMode AMode) {
     }
     FDb = db;
     FPath = APath;
-    static qint64 openings = 0;
+    // Connections are opened on more than one thread (the auto-vacuum switch has its own).
+    static std::atomic<qint64> openings = 0;
     FGeneration = ++openings;
     FTouchedRows.clear();
     sqlite3_update_hook(FDb, &TSqliteConnection::UpdateHook, this);
