@@ -23,7 +23,6 @@ public:
 
     // The open file was just opened: starts the switch when the file needs it.
     void FileOpened();
-    bool IsRunning() const { return FWorker != nullptr; }
 
 Q_SIGNALS:
     // The open file was put in place of the old one (reopened).

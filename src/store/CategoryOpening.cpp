@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <sqlite3.h>
 

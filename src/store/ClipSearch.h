@@ -20,7 +20,6 @@ public:
     explicit TClipFilter(const QString& AFilter);
 
     bool IsEmpty() const { return FFolded.isEmpty(); }
-    const QString& Folded() const { return FFolded; }
     // True when every clip matching this filter also matches AOther: this one extends it.
     bool Narrows(const TClipFilter& AOther) const;
 

@@ -9,8 +9,8 @@ namespace {
 const QByteArray Utf8ByteOrderMark("\xEF\xBB\xBF");
 
 // A line's text for finding sections and keys; bytes that are not UTF-8 never match a name.
-QString LineText(const TIniFile::TLine& ALine) {
-    return QString::fromUtf8(ALine.Text);
+QString LineText(const QByteArray& ALine) {
+    return QString::fromUtf8(ALine);
 }
 
 // "[name]" -> name; empty when the line is no section header.
@@ -78,7 +78,7 @@ int TIniFile::FindKey(const std::vector<TLine>& ALines, const QString& ASection,
     ASectionEnd = -1;
     bool inSection = false;
     for (int i = 0; i < int(ALines.size()); ++i) {
-        const QString line = LineText(ALines[size_t(i)]);
+        const QString line = LineText(ALines[size_t(i)].Text);
         const QString section = SectionName(line);
         if (!section.isEmpty()) {
             if (inSection)
@@ -146,7 +146,7 @@ bool TIniFile::WriteString(const QString& ASection, const QString& AKey, const Q
         lines.insert(lines.begin() + sectionEnd, TLine{entry, lineEnd});
     } else {
         endLastLine();
-        if (!lines.empty() && !LineText(lines.back()).trimmed().isEmpty())
+        if (!lines.empty() && !LineText(lines.back().Text).trimmed().isEmpty())
             lines.push_back({QByteArray(), lineEnd});
         lines.push_back({(u'[' + ASection + u']').toUtf8(), lineEnd});
         lines.push_back({entry, lineEnd});

@@ -25,6 +25,7 @@ public:
     bool WriteInteger(const QString& ASection, const QString& AKey, int AValue);
     bool WriteBool(const QString& ASection, const QString& AKey, bool AValue);
 
+private:
     // One line of the file: its bytes without the line end, and the line end as it stands
     // ("\n", "\r\n", or empty for a last line without one).
     struct TLine {
@@ -39,7 +40,6 @@ public:
     static int FindKey(const std::vector<TLine>& ALines, const QString& ASection,
                        const QString& AKey, int& ASectionEnd);
 
-private:
     QByteArray ReadContent() const;
 
     QString FPath;

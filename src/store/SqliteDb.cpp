@@ -216,10 +216,6 @@ int TSqliteStatement::ColumnCount() const {
     return sqlite3_column_count(FStmt);
 }
 
-QString TSqliteStatement::ColumnName(int AColumn) const {
-    return QString::fromUtf8(sqlite3_column_name(FStmt, AColumn));
-}
-
 int TSqliteStatement::ColumnIndex(const char* AName) const {
     const int n = sqlite3_column_count(FStmt);
     for (int i = 0; i < n; ++i)

@@ -55,7 +55,6 @@ public:
     void Reset();
 
     int ColumnCount() const;
-    QString ColumnName(int AColumn) const;
     int ColumnIndex(const char* AName) const; // -1 when absent
     sqlite3_stmt* Handle() const { return FStmt; }
     bool IsNull(int AColumn) const;

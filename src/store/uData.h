@@ -62,7 +62,6 @@ public:
     void ClearAllItems();
     TSpaceReclaimer& Reclaimer() { return *FReclaimer; }
     // Files of older versions are switched to incremental auto-vacuum in the background.
-    TAutoVacuumSwitch& AutoVacuumSwitch() { return *FAutoVacuumSwitch; }
     void MoveItemUp(qint64 AId);
     void MoveItemDown(qint64 AId);
     void RenameClip(qint64 AId, const QString& ATitle);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "i18n/translation.h"
-
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
