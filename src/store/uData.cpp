@@ -218,9 +218,7 @@ QString TdmData::CategoriesDir() {
 }
 
 QString TdmData::CategoryFileName(const QString& ACategory) {
-    QString name = TrimClipText(ACategory);
-    if (name.isEmpty())
-        name = QStringLiteral("Default Category");
+    const QString name = CategoryNameOf(ACategory);
     // A category name becomes a file name in the data folder; it must not lead out of it.
     if (CategoryNameFault(name) != TCategoryNameFault::None) {
         // A NUL would end the error's text early, so it is shown as a replacement character.
@@ -249,10 +247,9 @@ QString TdmData::CategoryNameOf(const QString& ACategory) {
 
 void TdmData::ChangeDatabase(const QString& ACategory) {
     FCategory = CategoryNameOf(ACategory);
+    // Closed first: a refused name leaves no file open.
     FDConnection.Close();
-    FDConnection.Open(CategoryDBPath(FCategory));
-    InitDatabase();
-    FileOpened();
+    OpenDatabase(CategoryDBPath(FCategory));
 }
 
 void TdmData::CloseDatabase() {

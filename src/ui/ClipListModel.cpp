@@ -99,8 +99,9 @@ void TClipListModel::ReportVanished() const {
                               Qt::QueuedConnection);
 }
 
-// The row's texts, read with the page around it when they are not kept. Rows far from it are
-// let go first, so that what is kept stays bounded.
+// The row's texts, read with the page around it when they are not kept. When the page would
+// take the kept rows past their limit, all kept rows are let go first, so that what is kept
+// stays bounded.
 const TListedClip& TClipListModel::Row(int ARow) const {
     const qint64 id = FIds.at(ARow);
     auto found = FRows.constFind(id);
