@@ -1,5 +1,6 @@
 #include "store/AutoVacuumSwitch.h"
 
+#include "store/FileSwap.h"
 #include "store/SpaceReclaimer.h"
 #include "store/SqliteDb.h"
 
@@ -10,8 +11,6 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -82,8 +81,7 @@ void TAutoVacuumSwitch::Start() {
             destination.Execute(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL"));
             destination.Execute(QStringLiteral("VACUUM"));
             destination.Close();
-            QFile file(target);
-            copy->Ok = file.open(QIODevice::ReadWrite) && ::fsync(file.handle()) == 0;
+            copy->Ok = FlushToDisk(target);
         } catch (const std::exception&) {
             copy->Ok = false;
         }
@@ -114,19 +112,6 @@ void TAutoVacuumSwitch::CopyFinished() {
             Start();
         return;
     }
-    QFile::setPermissions(target, QFile::permissions(FPath));
-    FConnection.Close();
-    // As with clear all: the old file keeps a second name so the rename does not wait for its
-    // blocks to be freed; a thread of its own removes it.
-    const QString old = FPath + QStringLiteral(".converted");
-    QFile::remove(old);
-    const bool linked =
-        ::link(QFile::encodeName(FPath).constData(), QFile::encodeName(old).constData()) == 0;
-    if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(FPath).constData()) !=
-        0)
-        QFile::remove(target);
-    if (linked)
-        std::thread([old] { QFile::remove(old); }).detach();
-    FConnection.Open(FPath);
+    PutInPlace(FConnection, target, QStringLiteral(".converted"));
     Q_EMIT Switched();
 }

@@ -4,17 +4,13 @@
 #include "store/AutoVacuumSwitch.h"
 #include "store/CategoryFiles.h"
 #include "store/DataFolder.h"
+#include "store/FileSwap.h"
 #include "store/SpaceReclaimer.h"
 
 #include <QFile>
 
 #include <QDateTime>
 #include <QHash>
-
-#include <cstdio>
-#include <thread>
-
-#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -387,28 +383,15 @@ bool TdmData::ReplaceWithEmptyFile() {
         stmt.Execute();
         db.Execute(QStringLiteral("COMMIT"));
         db.Close();
-        QFile file(fresh);
-        if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
-            throw TStoreError(file.errorString());
     } catch (const TStoreError&) {
         QFile::remove(fresh);
         return false;
     }
-    QFile::setPermissions(fresh, QFile::permissions(path));
-    FDConnection.Close();
-    // The old file keeps a second name for a moment, so that the rename does not wait for the
-    // file system to free its blocks; a thread of its own removes it.
-    const QString old = path + QStringLiteral(".cleared");
-    QFile::remove(old);
-    const bool linked =
-        ::link(QFile::encodeName(path).constData(), QFile::encodeName(old).constData()) == 0;
-    const bool replaced =
-        std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) == 0;
-    if (!replaced)
+    if (!FlushToDisk(fresh)) {
         QFile::remove(fresh);
-    if (linked)
-        std::thread([old] { QFile::remove(old); }).detach();
-    FDConnection.Open(path);
+        return false;
+    }
+    const bool replaced = PutInPlace(FDConnection, fresh, QStringLiteral(".cleared"));
     InitDatabase();
     FileOpened();
     return replaced;
