@@ -34,18 +34,27 @@ TSpaceReclaimer::TSpaceReclaimer(TSqliteConnection& AConnection)
     });
 }
 
+bool TSpaceReclaimer::Incremental() {
+    if (FOpening != FConnection.Opening()) {
+        FIncremental = HasIncrementalAutoVacuum(FConnection);
+        FOpening = FConnection.Opening();
+    }
+    return FIncremental;
+}
+
+// The connection opens with secure_delete=ON; with incremental auto-vacuum the freed pages are
+// gone once the steps have run, so a delete need only overwrite what it writes anyway.
 void TSpaceReclaimer::FileOpened() {
     FTimer->stop();
-    FConnection.Execute(HasIncrementalAutoVacuum(FConnection)
-                            ? QStringLiteral("PRAGMA secure_delete=FAST")
-                            : QStringLiteral("PRAGMA secure_delete=ON"));
+    if (Incremental())
+        FConnection.Execute(QStringLiteral("PRAGMA secure_delete=FAST"));
     Schedule();
 }
 
 void TSpaceReclaimer::Schedule() {
     if (!QCoreApplication::instance())
         return;
-    if (HasIncrementalAutoVacuum(FConnection) && FreePageCount(FConnection) > 0)
+    if (Incremental() && FreePageCount(FConnection) > 0)
         FTimer->start();
 }
 
@@ -54,7 +63,7 @@ bool TSpaceReclaimer::IsPending() const {
 }
 
 bool TSpaceReclaimer::Step() {
-    if (!HasIncrementalAutoVacuum(FConnection) || FreePageCount(FConnection) == 0)
+    if (!Incremental() || FreePageCount(FConnection) == 0)
         return false;
     FConnection.Execute(QStringLiteral("PRAGMA incremental_vacuum(%1)").arg(PagesPerStep));
     return FreePageCount(FConnection) > 0;

@@ -31,8 +31,14 @@ public:
     void ReclaimAll();
 
 private:
+    // HasIncrementalAutoVacuum of the open file, asked once per opening: only a new file
+    // changes it.
+    bool Incremental();
+
     TSqliteConnection& FConnection;
     QTimer* FTimer;
+    qint64 FOpening = -1;
+    bool FIncremental = false;
 };
 
 // The number of free pages in the open file; 0 when none is open.

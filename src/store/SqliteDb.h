@@ -104,6 +104,8 @@ public:
     // A file on disk that takes writes: not a database in memory, nor a read-only one.
     bool IsWritableFile() const;
     QString Path() const { return FPath; }
+    // Tells this opening from every other one in the process, even of the same file.
+    qint64 Opening() const { return FGeneration; }
 
     void Execute(const QString& ASql);
     qint64 LastInsertRowId() const;
